@@ -1,0 +1,69 @@
+# The usual commands; each one installs what is missing first, so a fresh Debian 12 needs nothing else.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+RELEASE := build/release
+CHECK := build/check
+ASAN := build/asan
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps run build test bench assets install fuzz soak format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(RELEASE)/Makefile:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DMIRETHUL_TESTS=OFF -DMIRETHUL_BENCH=ON
+
+build: deps $(RELEASE)/Makefile
+	cmake --build $(RELEASE) -j $(JOBS) --target mirethul
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "make run: no display found (DISPLAY and WAYLAND_DISPLAY are unset); try $(RELEASE)/mirethul --headless --help"; \
+		exit 1; \
+	fi
+	$(RELEASE)/mirethul $(ARGS)
+
+test: deps
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(CHECK) -j $(JOBS)
+	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+
+bench: build
+	cmake --build $(RELEASE) -j $(JOBS)
+	@mkdir -p $(RELEASE)/bench-results
+	@for b in $(RELEASE)/bench/bench_*; do \
+		[ -x "$$b" ] || continue; \
+		echo "== $$b"; \
+		SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" \
+			--benchmark_out=$(RELEASE)/bench-results/$$(basename $$b).json --benchmark_out_format=json; \
+	done
+
+assets: deps $(RELEASE)/Makefile
+	cmake --build $(RELEASE) -j $(JOBS) --target make_assets
+	$(RELEASE)/tools/make_assets --out $(CURDIR)
+
+install: build
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+fuzz:
+	@scripts/install-deps --fuzz
+	@scripts/run-fuzz
+
+soak: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS) --target mirethul
+	$(ASAN_ENV) scripts/soak $(ASAN)/mirethul --frames 1000000
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build
