@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Files in the per-user data directory, addressed by plain file names (no folders).
+class DataDir {
+  public:
+    virtual ~DataDir() = default;
+    virtual bool exists(const std::string& name) const = 0;
+    virtual std::optional<std::string> read_text(const std::string& name) const = 0;
+    // Replaces the file atomically: the old content stays whole if anything fails. On failure
+    // `error` names the step that failed.
+    virtual bool write_atomic(const std::string& name, const std::string& content,
+                              std::string& error) = 0;
+    virtual bool remove(const std::string& name) = 0;
+    virtual std::string full_path(const std::string& name) const = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "platform/layer.h"
+#include "platform/music.h"
+#include "platform/resources.h"
+
+class DataDir;
+
+// What a screen may ask of the application.
+class Host {
+  public:
+    virtual ~Host() = default;
+
+    virtual void request_redraw() = 0;
+    // Both take effect after the current frame; the old screen is then discarded.
+    virtual void switch_to_title() = 0;
+    virtual void switch_to_game() = 0;
+
+    // The view size in view pixels as the last paint saw it (1152 x 608 for the full view).
+    virtual Vec2 view_size() const = 0;
+    virtual Vec2 pointer_position() const = 0;
+
+    // A one-shot timer on the frame loop; dropped when the screen that asked is discarded.
+    virtual void start_timer(double seconds, std::function<void()> callback) = 0;
+
+    // Children painted after the screen, in the order attached (buttons and layers share it).
+    virtual void attach_touch_button(TouchButton* button) = 0;
+    virtual void attach_layer(Layer* layer) = 0;
+
+    virtual const Input& input() const = 0;
+    virtual Resources& resources() = 0;
+    virtual DataDir& data_dir() = 0;
+    // A track by its path relative to the asset root; never null (a missing file stays silent).
+    virtual std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
+                                                             double volume_db) = 0;
+};
