@@ -1,0 +1,252 @@
+#include "game.h"
+
+#include "platform/random.h"
+#include "save_manager.h"
+
+using GameConfig::MOVE_DELAY;
+
+GameScreen::GameScreen(Host& host, SaveManager& saves) : _host(host), _saves(saves) {}
+
+GameScreen::~GameScreen() = default;
+
+void GameScreen::start() {
+    music_player = _host.create_music_player(DUNGEON_TRACK, MUSIC_VOLUME_DB);
+    _start_music_deferred();
+    music_player->set_on_finished([this] { _on_music_finished(); });
+    victory_music_player = _host.create_music_player(VICTORY_TRACK, MUSIC_VOLUME_DB);
+    victory_music_player->set_on_finished([this] { _on_victory_music_finished(); });
+
+    _load_textures();
+    touch_controls.setup(_host);
+    _host.attach_layer(&scanline_overlay);
+    _connect_overlays();
+
+    auto document = _saves.load_game(_saves.active_slot);
+    if (document) {
+        _load_from_save(*document);
+    } else {
+        sword_level = rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
+        _generate_new_level();
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
+    fog.reset();
+    current_combat.reset();
+    wander_timer = WANDER_INTERVAL;
+    respawn_timer = RESPAWN_INTERVAL;
+    dungeon_seed = use_seed == -1 ? int64_t(rng().next_u32()) : use_seed;
+    rng().seed(uint64_t(dungeon_seed));
+
+    bool with_sword = player.dungeon_level == sword_level && !player.has_sword_of_korvalen;
+    DungeonGenerator generator;
+    dungeon = generator.generate(player.dungeon_level, NO_POS, player.battle_skill,
+                                 player.max_hp, skip_enemies, with_sword);
+    pathfinder.build_from_dungeon(*dungeon);
+
+    std::vector<GridPos> excluded{dungeon->stairs_pos, dungeon->temple_pos};
+    for (const GridPos& p : dungeon->get_enemy_positions()) excluded.push_back(p);
+    player.pos = dungeon->pick_random_walkable(excluded);
+    fog.reveal_around(player.pos);
+    rng().reseed_from_clock();
+}
+
+void GameScreen::_restart_game() {
+    death_anim.reset();
+    message_queue.clear();
+    current_message.clear();
+    message_timer = 0.0;
+
+    auto document = _saves.load_game(_saves.active_slot);
+    if (document) {
+        _load_from_save(*document, true);
+        show_message("Restored from last save!", Colors::GREEN);
+        _host.request_redraw();
+        return;
+    }
+    player = Player();
+    _generate_new_level();
+    show_message("A new adventure begins!", Colors::GREEN);
+    _host.request_redraw();
+}
+
+void GameScreen::update(double delta) {
+    anim_time += delta;
+    if (pause_menu.is_open() || spell_menu.is_open()) {
+        _host.request_redraw();
+        return;
+    }
+    move_timer -= delta;
+
+    if (message_timer > 0.0) {
+        message_timer -= delta;
+        _host.request_redraw();
+    } else if (!message_queue.empty()) {
+        _show_next_message();
+        _host.request_redraw();
+    }
+
+    if (player.hp <= 0) {
+        death_anim.update(delta, _host.view_size());
+        return;
+    }
+    if (dungeon && fog.is_revealed(dungeon->temple_pos)) _host.request_redraw();
+
+    if (regen_timer > 0.0) {
+        regen_timer -= delta;
+        if (regen_timer <= 0.0) {
+            regen_timer = 0.0;
+            player.is_regenerating = false;
+            show_message("Regeneration spell has worn off.", Colors::GRAY);
+        }
+    }
+
+    _update_healing(delta);
+
+    if (_is_fight_active()) {
+        if (current_combat->update(delta)) _host.request_redraw();
+        if (!current_combat->is_active()) _on_combat_ended();
+        return;
+    }
+    if (fog.update(delta)) _host.request_redraw();
+
+    wander_timer -= delta;
+    if (wander_timer <= 0.0) {
+        if (!_is_on_temple()) _try_move_enemies();
+        wander_timer = WANDER_INTERVAL;
+    }
+
+    if (!_is_on_temple()) {
+        respawn_timer -= delta;
+        if (respawn_timer <= 0.0) {
+            _try_spawn_enemy();
+            respawn_timer = RESPAWN_INTERVAL;
+        }
+    }
+
+    if (loot_timer > 0.0) {
+        loot_timer -= delta;
+        if (loot_timer <= 0.0) _display_pending_loot();
+    }
+
+    if (move_timer <= 0.0) _update_movement();
+}
+
+void GameScreen::_update_healing(double delta) {
+    if (player.hp >= player.max_hp) {
+        heal_timer = 0.0;
+        return;
+    }
+    heal_timer -= delta;
+    if (heal_timer > 0.0) return;
+
+    bool on_temple = _is_on_temple();
+    bool regenerating = regen_timer > 0.0;
+    bool in_combat = _is_fight_active();
+    if (in_combat && !regenerating) {
+        heal_timer = 0.5;
+        return;
+    }
+    double interval = BASE_HEAL_INTERVAL;
+    if (in_combat) {
+        interval /= REGEN_SPELL_MULTIPLIER;
+    } else {
+        if (on_temple) interval /= TEMPLE_HEAL_MULTIPLIER;
+        if (regenerating) interval /= REGEN_SPELL_MULTIPLIER;
+    }
+    player.hp += 1;
+
+    if (in_combat) {
+        show_message("Regeneration heals you mid-combat! (+1 HP)", Colors::MEDIUM_PURPLE);
+    } else if (on_temple && regenerating) {
+        show_message("Powerful healing energy restores you! (+1 HP)", Colors::LIGHT_GREEN);
+    } else if (on_temple) {
+        show_message("The temple's light heals you... (+1 HP)", Colors::LIGHT_GREEN);
+    } else if (regenerating) {
+        show_message("Regeneration heals your wounds. (+1 HP)", Colors::MEDIUM_PURPLE);
+    }
+    heal_timer = interval * rng().range_real(0.9, 1.1);
+    _host.request_redraw();
+}
+
+void GameScreen::_update_movement() {
+    _prev_player_pos = player.pos;
+    struct Step {
+        Action action;
+        GridPos offset;
+    };
+    static constexpr Step STEPS[] = {
+        {Action::UI_UP_LEFT, {-1, -1}}, {Action::UI_UP_RIGHT, {1, -1}},
+        {Action::UI_DOWN_LEFT, {-1, 1}}, {Action::UI_DOWN_RIGHT, {1, 1}},
+        {Action::UI_UP, {0, -1}},        {Action::UI_DOWN, {0, 1}},
+        {Action::UI_LEFT, {-1, 0}},      {Action::UI_RIGHT, {1, 0}},
+    };
+    const Input& input = _host.input();
+    for (const Step& step : STEPS) {
+        if (!input.is_action_pressed(step.action)) continue;
+        GridPos target = player.pos + step.offset;
+        if (!_can_move_to(target)) return;
+        player.pos = target;
+        fog.reveal_around(player.pos);
+        _check_tile_interactions();
+        if (!_is_on_temple()) _try_move_enemies();
+        move_timer = move_delay;
+        _host.request_redraw();
+        return;
+    }
+}
+
+void GameScreen::show_message(const std::string& text, const Color& color, bool immediate) {
+    if (immediate || current_message.empty() || message_timer <= 0.0) {
+        current_message = text;
+        message_color = color;
+        message_timer = GameConfig::MESSAGE_DURATION;
+        _host.request_redraw();
+        return;
+    }
+    message_queue.emplace_back(text, color);
+}
+
+void GameScreen::_show_next_message() {
+    if (message_queue.empty()) {
+        current_message.clear();
+        return;
+    }
+    current_message = std::move(message_queue.front().first);
+    message_color = message_queue.front().second;
+    message_queue.pop_front();
+    message_timer = GameConfig::MESSAGE_DURATION;
+}
+
+void GameScreen::_start_music_deferred() {
+    // The host drops the timer with this screen, so it never fires on a screen that is gone.
+    _host.start_timer(0.1, [this] {
+        if (!_left && music_player) music_player->play();
+    });
+}
+
+void GameScreen::_on_music_finished() {
+    if (!victory_screen.is_open() && music_player) music_player->play();
+}
+
+void GameScreen::_on_victory_music_finished() {
+    if (victory_music_player) victory_music_player->play();
+}
+
+void GameScreen::_stop_dungeon_music() {
+    if (music_player) music_player->stop();
+}
+
+void GameScreen::_play_victory_music() {
+    if (victory_music_player) victory_music_player->play();
+}
+
+void GameScreen::_quit_to_title() {
+    _left = true;
+    _host.switch_to_title();
+}
+
+bool GameScreen::_is_fight_active() const { return current_combat && current_combat->is_active(); }
+
+bool GameScreen::_is_on_temple() const { return dungeon && player.pos == dungeon->temple_pos; }

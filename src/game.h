@@ -1,0 +1,177 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "combat.h"
+#include "death_animation.h"
+#include "dungeon_generator.h"
+#include "fog_of_war.h"
+#include "game_config.h"
+#include "pathfinding.h"
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "player.h"
+#include "scanline_overlay.h"
+#include "touch_controls.h"
+#include "ui/chest_popup.h"
+#include "ui/pause_menu.h"
+#include "ui/spell_menu.h"
+#include "victory_screen.h"
+
+class SaveManager;
+
+// Runs one game from the title screen's hand-over until the return to the title. Its
+// implementation is spread by concern: game.cpp (lifecycle, frame loop, movement, messages,
+// music), game_encounters.cpp (monsters and fights), game_tiles.cpp (tile events, chests,
+// spells, stairs), game_input.cpp, game_draw.cpp, game_save.cpp and game_dump.cpp.
+class GameScreen : public Screen {
+public:
+    static constexpr double BASE_HEAL_INTERVAL = 4.0;
+    static constexpr double TEMPLE_HEAL_MULTIPLIER = 2.0;
+    static constexpr double REGEN_SPELL_MULTIPLIER = 2.0;
+    static constexpr double REGEN_SPELL_DURATION = 30.0;
+    static constexpr double LOOT_MESSAGE_DELAY = 2.0;
+    static constexpr double WANDER_CHANCE = 0.6;
+    static constexpr double WANDER_INTERVAL = 10.0;
+    static constexpr double RESPAWN_INTERVAL = 60.0;
+    static constexpr int64_t MAX_ENEMIES = 5;
+    static constexpr int64_t RESPAWN_MIN_DISTANCE = 5;
+    static constexpr int64_t HEARING_DISTANCE = 8;
+    static constexpr int64_t MAX_DUNGEON_LEVEL = 20;
+    static constexpr int64_t MIN_SWORD_LEVEL = 15;
+    static constexpr double MUSIC_VOLUME_DB = -6.0;
+    static constexpr const char* DUNGEON_TRACK = "assets/dungeon.ogg";
+    static constexpr const char* VICTORY_TRACK = "assets/victory.ogg";
+
+    GameScreen(Host& host, SaveManager& saves);
+    ~GameScreen() override;
+
+    void start() override;
+    void update(double delta) override;
+    void handle_input(const InputEvent& event) override;
+    void draw(Canvas& canvas) override;
+    std::string_view screen_name() const override { return "game"; }
+    void dump_state(nlohmann::json& out) const override;
+
+    void show_message(const std::string& text, const Color& color = Colors::WHITE,
+                      bool immediate = false);
+
+    // Objects of play, owned for the screen's whole life.
+    Player player;
+    FogOfWar fog;
+    TouchControls touch_controls;
+    Pathfinding pathfinder;
+    PauseMenu pause_menu;
+    SpellMenu spell_menu;
+    ChestPopup chest_popup;
+    DeathAnimation death_anim;
+    VictoryScreen victory_screen;
+    ScanlineOverlay scanline_overlay;
+    std::unique_ptr<MusicPlayer> music_player;
+    std::unique_ptr<MusicPlayer> victory_music_player;
+
+    // State of play.
+    std::optional<DungeonData> dungeon;
+    int64_t dungeon_seed = 0;
+    double move_timer = 0.0;
+    double move_delay = GameConfig::MOVE_DELAY;
+    double anim_time = 0.0;
+    std::string current_message;
+    double message_timer = 0.0;
+    Color message_color = Colors::WHITE;
+    std::deque<std::pair<std::string, Color>> message_queue;
+    double heal_timer = 0.0;
+    double regen_timer = 0.0;
+    std::unique_ptr<Combat> current_combat;
+    double loot_timer = 0.0;
+    LootRecord pending_loot;
+    double wander_timer = WANDER_INTERVAL;
+    double respawn_timer = RESPAWN_INTERVAL;
+    int64_t sword_level = -1;
+
+private:
+    friend struct GameScreenAccess;  // tests drive the private rules directly
+
+    // Lifecycle and frame loop (game.cpp).
+    void _generate_new_level(int64_t use_seed = -1, bool skip_enemies = false);
+    void _restart_game();
+    void _show_next_message();
+    void _update_healing(double delta);
+    void _update_movement();
+    void _start_music_deferred();
+    void _on_music_finished();
+    void _on_victory_music_finished();
+    void _stop_dungeon_music();
+    void _play_victory_music();
+    void _connect_overlays();
+    bool _is_fight_active() const;
+    bool _is_on_temple() const;
+    void _quit_to_title();
+
+    // Monsters and fights (game_encounters.cpp).
+    bool _has_line_of_sight(const GridPos& from_pos, const GridPos& to_pos,
+                            int64_t max_range) const;
+    bool _can_move_to(const GridPos& target);
+    void _start_combat(Enemy& enemy, bool player_initiated = true);
+    void _on_combat_ended();
+    void _attempt_flee();
+    void _display_pending_loot();
+    void _try_move_enemies();
+    void _try_spawn_enemy();
+
+    // Tile events, chests, spells and the stairs (game_tiles.cpp).
+    void _check_tile_interactions();
+    void _open_chest();
+    void _activate_clairvoyance();
+    void _cast_shield();
+    void _cast_teleport();
+    void _cast_regeneration();
+    void _cast_invisibility();
+    void _descend();
+
+    // Saving and restoring (game_save.cpp).
+    bool _save_game();
+    void _load_from_save(const nlohmann::json& document, bool clear_fog = false);
+
+    // Drawing (game_draw.cpp).
+    void _draw_game_world(Canvas& canvas);
+    void _draw_sidebar(Canvas& canvas);
+    void _draw_message_row(Canvas& canvas);
+    void _draw_tile_texture(Canvas& canvas, const Texture& texture, int64_t grid_x,
+                            int64_t grid_y);
+    void _draw_tile_texture_modulated(Canvas& canvas, const Texture& texture, int64_t grid_x,
+                                      int64_t grid_y, const Color& modulate);
+    void _draw_tile_texture_rotated(Canvas& canvas, const Texture& texture, int64_t grid_x,
+                                    int64_t grid_y, double rotation);
+    void _draw_tile_char(Canvas& canvas, std::string_view tile_char, int64_t grid_x,
+                         int64_t grid_y, const Color& color);
+    void _draw_text_at(Canvas& canvas, std::string_view text, int64_t grid_x, int64_t grid_y,
+                       const Color& color);
+    void _draw_temple(Canvas& canvas, int64_t grid_x, int64_t grid_y);
+    void _draw_sword(Canvas& canvas, int64_t grid_x, int64_t grid_y);
+    void _draw_gold(Canvas& canvas, int64_t grid_x, int64_t grid_y);
+    void _draw_enemy(Canvas& canvas, const Enemy& enemy);
+    const Texture& _get_enemy_sprite(EnemyType enemy_type) const;
+    void _load_textures();
+
+    Host& _host;
+    SaveManager& _saves;
+    bool _left = false;  // switching to the title has been asked for
+
+    Font _font;
+    Texture _hero_texture;
+    Texture _floor_texture;
+    Texture _wall_texture;
+    Texture _stairs_texture;
+    Texture _temple_texture;
+    Texture _gold_texture;
+    Texture _chest_texture;
+    std::vector<Texture> _enemy_sprites;
+    Texture _no_texture;
+    GridPos _prev_player_pos = NO_POS;
+};

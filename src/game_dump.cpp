@@ -1,0 +1,108 @@
+// The game screen's part of the headless state dump.
+#include "game.h"
+#include "save_manager.h"
+
+namespace {
+nlohmann::json pos_json(const GridPos& p) { return nlohmann::json::array({p.x, p.y}); }
+
+nlohmann::json positions_json(const std::vector<GridPos>& cells) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const GridPos& p : cells) out.push_back(pos_json(p));
+    return out;
+}
+
+const char* result_name(CombatResult result) {
+    switch (result) {
+        case CombatResult::ONGOING: return "ONGOING";
+        case CombatResult::PLAYER_VICTORY: return "PLAYER_VICTORY";
+        case CombatResult::PLAYER_DEFEATED: return "PLAYER_DEFEATED";
+        case CombatResult::PLAYER_FLED: return "PLAYER_FLED";
+    }
+    return "ONGOING";
+}
+
+const char* music_state(const std::unique_ptr<MusicPlayer>& player) {
+    return player && player->is_playing() ? "playing" : "stopped";
+}
+}  // namespace
+
+void GameScreen::dump_state(nlohmann::json& out) const {
+    nlohmann::json game;
+    nlohmann::json hero = player.to_save_data();
+    hero["is_shielded"] = player.is_shielded;
+    hero["is_invisible"] = player.is_invisible;
+    hero["is_regenerating"] = player.is_regenerating;
+    hero["has_light"] = player.has_light;
+    hero["has_drift"] = player.has_drift;
+    game["player"] = hero;
+    game["dungeon_seed"] = dungeon_seed;
+    game["sword_level"] = sword_level;
+
+    nlohmann::json floor;
+    if (dungeon) {
+        floor["walkable_tiles"] = positions_json(dungeon->walkable_tiles);
+        floor["stairs_pos"] = pos_json(dungeon->stairs_pos);
+        floor["temple_pos"] = pos_json(dungeon->temple_pos);
+        floor["sword_pos"] = pos_json(dungeon->sword_pos);
+        nlohmann::json piles = nlohmann::json::array();
+        for (const auto& pile : dungeon->gold_piles) {
+            piles.push_back({pile.first.x, pile.first.y, pile.second});
+        }
+        floor["gold_piles"] = piles;
+        floor["chests"] = positions_json(dungeon->chests);
+        nlohmann::json enemies = nlohmann::json::array();
+        for (const Enemy& enemy : dungeon->enemies) {
+            nlohmann::json record = enemy.to_save_data();
+            record["name"] = enemy.display_name;
+            enemies.push_back(record);
+        }
+        floor["enemies"] = enemies;
+    }
+    game["floor"] = floor;
+
+    nlohmann::json fog_json;
+    fog_json["revealed_tiles"] = positions_json(fog.get_revealed_tiles());
+    fog_json["reveal_queue"] = positions_json(fog.get_reveal_queue());
+    game["fog"] = fog_json;
+
+    nlohmann::json queue = nlohmann::json::array();
+    for (const auto& entry : message_queue) queue.push_back(entry.first);
+    game["message"] = {{"text", current_message}, {"timer", message_timer}, {"queue", queue}};
+    game["timers"] = {{"move_timer", move_timer},     {"heal_timer", heal_timer},
+                      {"regen_timer", regen_timer},   {"wander_timer", wander_timer},
+                      {"respawn_timer", respawn_timer}, {"loot_timer", loot_timer}};
+    game["music"] = {{"music_player", music_state(music_player)},
+                     {"victory_music_player", music_state(victory_music_player)}};
+
+    if (current_combat && dungeon) {
+        nlohmann::json combat;
+        int64_t index = -1;
+        for (size_t i = 0; i < dungeon->enemies.size(); ++i) {
+            if (&dungeon->enemies[i] == &current_combat->get_enemy()) index = int64_t(i);
+        }
+        combat["enemy"] = index;
+        combat["result"] = result_name(current_combat->get_result());
+        combat["player_initiated"] = current_combat->was_player_initiated();
+        combat["round_timer"] = current_combat->round_timer;
+        combat["rounds_fought"] = current_combat->rounds_fought;
+        game["combat"] = combat;
+    } else {
+        game["combat"] = nullptr;
+    }
+    game["pending_loot"] = pending_loot.empty() ? nlohmann::json() : pending_loot.to_json();
+
+    game["overlays"] = {
+        {"pause_menu",
+         {{"open", pause_menu.is_open()}, {"selected_index", pause_menu.selected_index}}},
+        {"spell_menu",
+         {{"open", spell_menu.is_open()}, {"selected_index", spell_menu.selected_index}}},
+        {"chest_popup",
+         {{"open", chest_popup.is_open()}, {"selected_index", chest_popup.selected_index}}},
+        {"death", death_anim.dump_state()},
+        {"victory",
+         {{"open", victory_screen.is_open()}, {"sword_depth", victory_screen.sword_depth}}},
+        {"touch_controls", {{"visible", touch_controls.is_visible()}}},
+    };
+    game["save_path"] = _saves.get_save_path(_saves.active_slot);
+    out["game"] = game;
+}

@@ -1,0 +1,181 @@
+// What the floor's special cells and the hero's scrolls do.
+#include <algorithm>
+
+#include "game.h"
+#include "platform/random.h"
+
+namespace {
+std::string format_int(const char* pattern, int64_t value) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(value));
+    return buffer;
+}
+std::string format_int2(const char* pattern, int64_t a, int64_t b) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(a),
+                  static_cast<long long>(b));
+    return buffer;
+}
+}  // namespace
+
+void GameScreen::_check_tile_interactions() {
+    const GridPos cell = player.pos;
+    if (dungeon->has_gold_at(cell)) {
+        int64_t pile = dungeon->pickup_gold_at(cell);
+        int64_t taken = player.add_gold(pile);
+        if (taken < pile) {
+            dungeon->gold_piles.set(cell, pile - taken);
+            show_message(format_int("You pick up %lld gold. The remaining amount is too heavy!",
+                                    taken),
+                         Colors::YELLOW);
+        } else if (taken > 0) {
+            show_message(format_int("You picked up %lld gold!", taken), Colors::YELLOW);
+        }
+    }
+
+    bool on_temple = cell == dungeon->temple_pos;
+    if (on_temple && player.gold > 0) {
+        int64_t level_before = player.level;
+        int64_t amount = player.gold;
+        player.deposit_gold_at_temple();
+        show_message(format_int2("You sacrificed %lld gold, gained %lld XP!", amount, amount),
+                     Colors::GOLD);
+        if (player.level > level_before) {
+            show_message(format_int("Level up! You are now level %lld!", player.level),
+                         Colors::GREEN);
+        }
+    }
+    if (on_temple && _prev_player_pos != cell) {
+        _save_game();
+        show_message("Game saved at the temple!", Colors::GREEN);
+    }
+
+    if (dungeon->sword_pos != NO_POS && cell == dungeon->sword_pos) {
+        player.has_sword_of_korvalen = true;
+        dungeon->sword_pos = NO_POS;
+        victory_screen.show(sword_level);
+        _save_game();
+    }
+}
+
+void GameScreen::_open_chest() {
+    dungeon->open_chest_at(player.pos);
+    if (rng().real() < 0.5) {
+        int64_t damage = std::max<int64_t>(1, player.hp / 2);
+        player.take_damage(damage);
+        show_message(format_int("It was a trap! You take %lld damage!", damage),
+                     Colors::INDIAN_RED);
+        if (player.hp <= 0) death_anim.reset();
+    } else {
+        int64_t gold = rng().range_int(10, 30);
+        player.gold += gold;
+        switch (rng().next_u32() % 6) {
+            case 0:
+                player.spell_shield += 1;
+                show_message(format_int("You found a Shield scroll and %lld gold!", gold),
+                             Colors::CYAN);
+                break;
+            case 1:
+                player.spell_teleport += 1;
+                show_message(format_int("You found a Teleport scroll and %lld gold!", gold),
+                             Colors::MEDIUM_PURPLE);
+                break;
+            case 2:
+                player.spell_regeneration += 1;
+                show_message(format_int("You found a Regeneration scroll and %lld gold!", gold),
+                             Colors::LIGHT_GREEN);
+                break;
+            case 3:
+                player.spell_invisibility += 1;
+                show_message(format_int("You found an Invisibility scroll and %lld gold!", gold),
+                             Colors::LIGHT_BLUE);
+                break;
+            case 4:
+                fog.reveal_all(dungeon->walkable_tiles);
+                show_message(format_int("Magic Map revealed! Also found %lld gold!", gold),
+                             Colors::GOLD);
+                break;
+            default:
+                _activate_clairvoyance();
+                show_message(format_int("Clairvoyance! Also found %lld gold!", gold),
+                             Colors::MEDIUM_ORCHID);
+                break;
+        }
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_activate_clairvoyance() {
+    std::vector<GridPos> points;
+    for (const Enemy& enemy : dungeon->enemies) points.push_back(enemy.pos);
+    if (dungeon->stairs_pos != NO_POS) points.push_back(dungeon->stairs_pos);
+    if (dungeon->temple_pos != NO_POS) points.push_back(dungeon->temple_pos);
+    for (const GridPos& chest : dungeon->chests) points.push_back(chest);
+    for (const auto& pile : dungeon->gold_piles) points.push_back(pile.first);
+    fog.reveal_points_of_interest(points);
+}
+
+void GameScreen::_cast_shield() {
+    if (_is_fight_active()) {
+        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        return;
+    }
+    if (player.cast_shield()) {
+        show_message("Shield activated! You are protected for one fight.", Colors::CYAN);
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_cast_teleport() {
+    if (_is_fight_active()) {
+        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        return;
+    }
+    if (player.cast_teleport()) {
+        std::vector<GridPos> excluded{player.pos, dungeon->stairs_pos, dungeon->temple_pos};
+        for (const GridPos& p : dungeon->get_enemy_positions()) excluded.push_back(p);
+        player.pos = dungeon->pick_random_walkable(excluded);
+        fog.reveal_around(player.pos);
+        show_message("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_cast_regeneration() {
+    if (_is_fight_active()) {
+        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        return;
+    }
+    if (player.cast_regeneration()) {
+        regen_timer = REGEN_SPELL_DURATION;
+        show_message("Regeneration activated for 30 seconds!", Colors::MEDIUM_PURPLE);
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_cast_invisibility() {
+    if (_is_fight_active()) {
+        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        return;
+    }
+    if (player.cast_invisibility()) {
+        for (Enemy& enemy : dungeon->enemies) enemy.is_aware = false;
+        show_message("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
+    }
+    _host.request_redraw();
+}
+
+void GameScreen::_descend() {
+    if (player.dungeon_level == sword_level && !player.has_sword_of_korvalen) {
+        int64_t new_depth = player.dungeon_level + 1;
+        sword_level = new_depth < MAX_DUNGEON_LEVEL
+                          ? rng().range_int(new_depth, MAX_DUNGEON_LEVEL)
+                          : MAX_DUNGEON_LEVEL;
+        show_message("You sense the sword has moved deeper...", Colors::GOLD);
+    }
+    player.dungeon_level += 1;
+    _generate_new_level();
+    _save_game();
+    show_message(format_int("Descending to level %lld...", player.dungeon_level), Colors::CYAN);
+    _host.request_redraw();
+}
