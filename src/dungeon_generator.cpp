@@ -38,9 +38,12 @@ void DungeonData::_sync_index() const {
         return;
     // The list was edited directly: index it afresh.
     std::fill(_tile_index.begin(), _tile_index.end(), -1);
+    _outside_count = 0;
     for (size_t i = 0; i < walkable_tiles.size(); ++i) {
         const GridPos& tile = walkable_tiles[i];
-        if (in_area(tile) && _tile_index[area_slot(tile)] < 0)
+        if (!in_area(tile))
+            ++_outside_count;
+        else if (_tile_index[area_slot(tile)] < 0)
             _tile_index[area_slot(tile)] = static_cast<int32_t>(i);
     }
     _indexed_count = walkable_tiles.size();
@@ -50,6 +53,8 @@ int64_t DungeonData::walkable_index(const GridPos& pos) const {
     _sync_index();
     if (in_area(pos))
         return _tile_index[area_slot(pos)];
+    if (_outside_count == 0)
+        return -1;
     // Outside the dungeon area only a hand-made floor has cells.
     auto it = std::find(walkable_tiles.begin(), walkable_tiles.end(), pos);
     return it == walkable_tiles.end() ? -1 : it - walkable_tiles.begin();
@@ -61,6 +66,8 @@ bool DungeonData::add_walkable_tile(const GridPos& pos) {
     walkable_tiles.push_back(pos);
     if (in_area(pos))
         _tile_index[area_slot(pos)] = static_cast<int32_t>(walkable_tiles.size() - 1);
+    else
+        ++_outside_count;
     _indexed_count = walkable_tiles.size();
     return true;
 }

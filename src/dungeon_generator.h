@@ -64,6 +64,8 @@ struct DungeonData {
     // Cell to index in walkable_tiles over the dungeon area, -1 for a wall.
     mutable std::vector<int32_t> _tile_index;
     mutable size_t _indexed_count = 0;
+    // Walkable cells outside the dungeon area, found by a scan of the list.
+    mutable size_t _outside_count = 0;
 };
 
 // Builds floors from rng(). The caller seeds rng() with the floor's seed right before

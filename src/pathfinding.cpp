@@ -8,9 +8,9 @@
 
 namespace {
 
-double distance(const GridPos& a, const GridPos& b) {
-    auto dx = static_cast<double>(a.x - b.x);
-    auto dy = static_cast<double>(a.y - b.y);
+double distance(double ax, double ay, double bx, double by) {
+    double dx = ax - bx;
+    double dy = ay - by;
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -45,16 +45,18 @@ void Pathfinding::build_from_tiles(const std::vector<GridPos>& tiles) {
         if (slot != NO_POINT)
             continue;  // a repeated cell is one point
         slot = static_cast<int32_t>(_points.size());
-        _points.push_back(Point{tile});
+        _points.push_back(Point{tile, static_cast<double>(tile.x), static_cast<double>(tile.y)});
     }
 
     // Every neighbour relation is symmetric, so each point lists each neighbour once.
     for (Point& point : _points) {
         for (const GridPos& direction : GameConfig::DIRECTIONS) {
             int64_t id = point_id(point.pos + direction);
-            if (id != NO_POINT)
-                point.neighbours[static_cast<size_t>(point.neighbour_count++)] =
-                    static_cast<int32_t>(id);
+            if (id == NO_POINT)
+                continue;
+            auto k = static_cast<size_t>(point.neighbour_count++);
+            point.neighbours[k] = static_cast<int32_t>(id);
+            point.step_costs[k] = direction.x != 0 && direction.y != 0 ? std::numbers::sqrt2 : 1.0;
         }
     }
 
@@ -84,7 +86,8 @@ bool Pathfinding::_search(int32_t start, int32_t goal) const {
         std::fill(_closed_mark.begin(), _closed_mark.end(), 0);
         _search_mark = 1;
     }
-    const GridPos goal_pos = _points[static_cast<size_t>(goal)].pos;
+    const double goal_x = _points[static_cast<size_t>(goal)].x;
+    const double goal_y = _points[static_cast<size_t>(goal)].y;
     // Lowest estimate first; among equals the deeper entry, which reaches the goal sooner.
     auto later = [](const OpenEntry& a, const OpenEntry& b) {
         return a.f > b.f || (a.f == b.f && a.g < b.g);
@@ -95,7 +98,7 @@ bool Pathfinding::_search(int32_t start, int32_t goal) const {
     _seen_mark[s] = _search_mark;
     _cost[s] = 0.0;
     _came_from[s] = NO_POINT;
-    _open.push_back({distance(_points[s].pos, goal_pos), 0.0, start});
+    _open.push_back({distance(_points[s].x, _points[s].y, goal_x, goal_y), 0.0, start});
 
     while (!_open.empty()) {
         std::pop_heap(_open.begin(), _open.end(), later);
@@ -109,22 +112,22 @@ bool Pathfinding::_search(int32_t start, int32_t goal) const {
         _closed_mark[current] = _search_mark;
 
         const Point& point = _points[current];
-        for (int32_t k = 0; k < point.neighbour_count; ++k) {
-            int32_t next = point.neighbours[static_cast<size_t>(k)];
+        for (size_t k = 0; k < static_cast<size_t>(point.neighbour_count); ++k) {
+            int32_t next = point.neighbours[k];
             auto n = static_cast<size_t>(next);
-            const Point& neighbour = _points[n];
-            if (neighbour.disabled || _closed_mark[n] == _search_mark)
+            if (_closed_mark[n] == _search_mark)
                 continue;
-            double step = (neighbour.pos.x != point.pos.x && neighbour.pos.y != point.pos.y)
-                              ? std::numbers::sqrt2
-                              : 1.0;
-            double cost = entry.g + step;
+            double cost = entry.g + point.step_costs[k];
             if (_seen_mark[n] == _search_mark && cost >= _cost[n])
+                continue;
+            const Point& neighbour = _points[n];
+            if (neighbour.disabled)
                 continue;
             _seen_mark[n] = _search_mark;
             _cost[n] = cost;
             _came_from[n] = entry.point;
-            _open.push_back({cost + distance(neighbour.pos, goal_pos), cost, next});
+            double estimate = distance(neighbour.x, neighbour.y, goal_x, goal_y);
+            _open.push_back({cost + estimate, cost, next});
             std::push_heap(_open.begin(), _open.end(), later);
         }
     }

@@ -37,7 +37,11 @@ class Pathfinding {
 
     struct Point {
         GridPos pos;
+        // The position as reals, for the estimate.
+        double x = 0.0;
+        double y = 0.0;
         std::array<int32_t, 8> neighbours{};
+        std::array<double, 8> step_costs{};
         int32_t neighbour_count = 0;
         bool disabled = false;
     };
