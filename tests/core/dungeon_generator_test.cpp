@@ -111,6 +111,24 @@ TEST(DungeonGeneratorTest, FinalLevelSpendsNoDrawOnStairs) {
     }
 }
 
+TEST(DungeonGeneratorTest, RoomIsClippedAtTheInteriorCorner) {
+    // One tunnel of no steps starts the floor; the seed puts its start at (24, 16).
+    DungeonGenerator generator;
+    generator.tunnel_count = 1;
+    generator.tunnel_length = 0;
+    generator.room_configs = {{7, 3}};
+    uint64_t seed = 0;
+    for (;; ++seed) {
+        Random twin(seed);
+        int64_t x = twin.range_int(2, 25);
+        if (x == 24 && twin.range_int(2, 17) == 16)
+            break;
+    }
+    rng().seed(seed);
+    DungeonData floor = generator.generate(1, NO_POS, 10, 16, true);
+    EXPECT_EQ(floor.walkable_tiles, (std::vector<GridPos>{{24, 16}, {25, 16}, {24, 17}, {25, 17}}));
+}
+
 // Everything every floor promises, over many seeds and every depth.
 TEST(DungeonGeneratorTest, InvariantsHoldOnEveryDepth) {
     const std::set<double> angles{0.0, std::numbers::pi / 2.0, std::numbers::pi,
