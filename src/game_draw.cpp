@@ -55,7 +55,7 @@ void GameScreen::_draw_game_world(Canvas& canvas) {
     for (const GridPos& cell : d.walkable_tiles) {
         if (!fog.is_revealed(cell)) continue;
         _draw_tile_texture_rotated(canvas, _floor_texture, cell.x, cell.y,
-                                   d.get_floor_rotation(cell));
+                                   d.rotation_at(cell));
     }
     if (d.stairs_pos != NO_POS && fog.is_revealed(d.stairs_pos)) {
         _draw_tile_texture(canvas, _stairs_texture, d.stairs_pos.x, d.stairs_pos.y);

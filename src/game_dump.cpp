@@ -89,7 +89,14 @@ void GameScreen::dump_state(nlohmann::json& out) const {
     } else {
         game["combat"] = nullptr;
     }
-    game["pending_loot"] = pending_loot.empty() ? nlohmann::json() : pending_loot.to_json();
+    if (pending_loot.empty()) {
+        game["pending_loot"] = nullptr;
+    } else {
+        const Color& c = pending_loot.color;
+        game["pending_loot"] = {{"type", pending_loot.type},
+                                {"name", pending_loot.name},
+                                {"color", {c.r, c.g, c.b, c.a}}};
+    }
 
     game["overlays"] = {
         {"pause_menu",

@@ -102,12 +102,12 @@ void GameScreen::_attempt_flee() {
 
 void GameScreen::_display_pending_loot() {
     if (pending_loot.empty()) return;
-    if (pending_loot.is_potion()) {
+    if (pending_loot.type == "potion") {
         show_message("The enemy dropped a Health Potion!", Colors::LIGHT_GREEN);
     } else {
         std::string name = pending_loot.name.empty() ? "Unknown" : pending_loot.name;
         show_message("The enemy dropped a " + name + " scroll!",
-                     pending_loot.color.value_or(Colors::WHITE));
+                     pending_loot.color);
     }
     pending_loot = LootRecord();
     _host.request_redraw();

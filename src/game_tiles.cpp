@@ -24,7 +24,7 @@ void GameScreen::_check_tile_interactions() {
         int64_t pile = dungeon->pickup_gold_at(cell);
         int64_t taken = player.add_gold(pile);
         if (taken < pile) {
-            dungeon->gold_piles.set(cell, pile - taken);
+            dungeon->set_gold_at(cell, pile - taken);
             show_message(format_int("You pick up %lld gold. The remaining amount is too heavy!",
                                     taken),
                          Colors::YELLOW);
