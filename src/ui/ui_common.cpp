@@ -151,4 +151,26 @@ void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const Butto
                      style.label);
 }
 
+void OptionOverlay::_become_open() {
+    is_open_state = true;
+    selected_index = 0;
+    call_if_set(_hide_touch_callback);
+    _request_redraw();
+}
+
+void OptionOverlay::_become_closed(bool reset_selection) {
+    is_open_state = false;
+    if (reset_selection)
+        selected_index = 0;
+    call_if_set(_show_touch_callback);
+    _request_redraw();
+}
+
+void OptionOverlay::_select(int64_t index) {
+    if (index == selected_index)
+        return;
+    selected_index = index;
+    _request_redraw();
+}
+
 }  // namespace Ui

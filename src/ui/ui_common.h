@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,6 +40,12 @@ inline constexpr Color DIM_GRAY{105.0 / 255, 105.0 / 255, 105.0 / 255, 1.0};
 double pulse(double a, double b, double k, double anim_time);
 // The selected button's outline opacity: 0.6 + 0.4 * sin(4 * anim_time).
 double selection_pulse(double anim_time);
+
+// How an overlay posts to the message row: text, colour, immediate flag (overlays pass false).
+using MessageCallback = std::function<void(const std::string&, const Color&, bool)>;
+using Callback = std::function<void()>;
+using RectQuery = std::function<Rect()>;
+using BoolQuery = std::function<bool()>;
 
 // Calls a callback only when one was handed over.
 template <typename Signature, typename... Args>
@@ -115,5 +122,29 @@ void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const Butto
                  std::string_view label);
 // The fill and border only, for buttons with their own text lines.
 void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& style);
+
+// Visibility and selection shared by the option-list overlays. open() selects the first
+// option, hides the touch controls and asks for a redraw; close() shows them again; both ask
+// for a redraw. Subclasses add their callbacks and their own input rules.
+class OptionOverlay {
+  public:
+    bool is_open() const { return is_open_state; }
+    Vec2 last_viewport_size() const { return _last_viewport_size; }
+
+    bool is_open_state = false;
+    int64_t selected_index = 0;
+
+  protected:
+    void _become_open();
+    void _become_closed(bool reset_selection);
+    void _request_redraw() const { call_if_set(_redraw_callback); }
+    // Moves the selection to `index`, asking for a redraw when it changes.
+    void _select(int64_t index);
+
+    Callback _redraw_callback;
+    Callback _hide_touch_callback;
+    Callback _show_touch_callback;
+    Vec2 _last_viewport_size = DEFAULT_VIEW_SIZE;
+};
 
 }  // namespace Ui
