@@ -111,28 +111,9 @@ std::vector<Rect> DeathAnimation::_get_button_rects_fullscreen(Vec2 viewport_siz
 void DeathAnimation::handle_input(const InputEvent& event) {
     if (anim_phase != POPUP)
         return;
-    switch (Ui::apply_list_event(event, selected_index, DEATH_OPTIONS.size())) {
-        case Ui::ListEvent::MOVED:
-            Ui::call_if_set(_redraw_callback);
-            return;
-        case Ui::ListEvent::CHOSEN:
-            _execute(selected_index);
-            return;
-        case Ui::ListEvent::RELEASED: {
-            const int64_t hit =
-                Ui::hit_index(_get_button_rects_fullscreen(_last_viewport_size), event.position);
-            if (hit >= 0) {
-                if (hit != selected_index) {
-                    selected_index = hit;
-                    Ui::call_if_set(_redraw_callback);
-                }
-                _execute(hit);
-            }
-            return;
-        }
-        case Ui::ListEvent::NONE:
-            return;
-    }
+    // A release beside both buttons changes nothing.
+    Ui::route_list_event(event, selected_index, _get_button_rects_fullscreen(_last_viewport_size),
+                         _redraw_callback, [this](int64_t option) { _execute(option); });
 }
 
 void DeathAnimation::_execute(int64_t option) {

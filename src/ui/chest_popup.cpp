@@ -28,10 +28,6 @@ void ChestPopup::open() {
     _become_open();
 }
 
-void ChestPopup::close() {
-    _become_closed(false);
-}
-
 std::vector<Rect> ChestPopup::get_option_rects() const {
     return Ui::centered_button_rects(_last_viewport_size, CHEST_OPTIONS.size(), BUTTON_SPACING,
                                      BUTTON_OFFSET);
@@ -44,25 +40,8 @@ void ChestPopup::handle_input(const InputEvent& event) {
         close();
         return;
     }
-    switch (Ui::apply_list_event(event, selected_index, CHEST_OPTIONS.size())) {
-        case Ui::ListEvent::MOVED:
-            _request_redraw();
-            return;
-        case Ui::ListEvent::CHOSEN:
-            _execute(selected_index);
-            return;
-        case Ui::ListEvent::RELEASED: {
-            // A release beside the buttons leaves the prompt up.
-            const int64_t hit = Ui::hit_index(get_option_rects(), event.position);
-            if (hit >= 0) {
-                _select(hit);
-                _execute(hit);
-            }
-            return;
-        }
-        case Ui::ListEvent::NONE:
-            return;
-    }
+    // A release beside the buttons leaves the prompt up.
+    _route_list_event(event, get_option_rects(), [this](int64_t option) { _execute(option); });
 }
 
 void ChestPopup::_execute(int64_t option) {

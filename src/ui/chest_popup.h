@@ -24,7 +24,6 @@ class ChestPopup : public Ui::OptionOverlay {
                        Ui::Callback hide_touch_cb = {}, Ui::Callback show_touch_cb = {});
 
     void open();
-    void close();
     void handle_input(const InputEvent& event);
     void draw(Canvas& canvas, double anim_time);
 

@@ -39,10 +39,6 @@ void PauseMenu::open() {
     _become_open();
 }
 
-void PauseMenu::close() {
-    _become_closed(false);
-}
-
 std::vector<Rect> PauseMenu::get_option_rects() const {
     return Ui::centered_button_rects(_last_viewport_size, MENU_OPTIONS.size(), BUTTON_SPACING,
                                      BUTTON_OFFSET);
@@ -55,29 +51,14 @@ bool PauseMenu::_can_save() const {
 void PauseMenu::handle_input(const InputEvent& event, Vec2 /*mouse_position*/) {
     if (!is_open_state)
         return;
-    switch (Ui::apply_list_event(event, selected_index, MENU_OPTIONS.size())) {
-        case Ui::ListEvent::MOVED:
-            _request_redraw();
-            return;
-        case Ui::ListEvent::CHOSEN:
-            _execute(selected_index);
-            return;
-        case Ui::ListEvent::RELEASED: {
-            const int64_t hit = Ui::hit_index(get_option_rects(), event.position);
-            if (hit >= 0) {
-                _select(hit);
-                _execute(hit);
-                return;
-            }
-            const Rect button = _menu_button_rect_callback ? _menu_button_rect_callback() : Rect{};
-            // The release of the press that opened the menu lands on its button.
-            if (!button.contains(event.position))
-                toggle();
-            return;
-        }
-        case Ui::ListEvent::NONE:
-            return;
-    }
+    const bool outside =
+        _route_list_event(event, get_option_rects(), [this](int64_t option) { _execute(option); });
+    if (!outside)
+        return;
+    const Rect button = _menu_button_rect_callback ? _menu_button_rect_callback() : Rect{};
+    // The release of the press that opened the menu lands on its button.
+    if (!button.contains(event.position))
+        toggle();
 }
 
 void PauseMenu::_execute(int64_t option) {

@@ -30,7 +30,6 @@ class PauseMenu : public Ui::OptionOverlay {
 
     void toggle();
     void open();
-    void close();
     // `mouse_position` is not needed: a release is located by its own position.
     void handle_input(const InputEvent& event, Vec2 mouse_position);
     void draw(Canvas& canvas, double anim_time);

@@ -64,10 +64,6 @@ void SpellMenu::open() {
     _try_open();
 }
 
-void SpellMenu::close() {
-    _become_closed(false);
-}
-
 std::vector<Rect> SpellMenu::get_button_rects() const {
     return Ui::centered_button_rects(_last_viewport_size, SPELL_INFO.size(), BUTTON_SPACING,
                                      BUTTON_OFFSET);
@@ -83,33 +79,17 @@ std::vector<Rect> SpellMenu::get_click_rects() const {
 void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
     if (!is_open_state)
         return;
-    switch (Ui::apply_list_event(event, selected_index, SPELL_INFO.size())) {
-        case Ui::ListEvent::MOVED:
-            _request_redraw();
-            return;
-        case Ui::ListEvent::CHOSEN:
-            _cast_selected_spell(player);
-            return;
-        case Ui::ListEvent::RELEASED: {
-            if (_ignore_next_release) {
-                _ignore_next_release = false;
-                return;
-            }
-            const int64_t hit = Ui::hit_index(get_click_rects(), event.position);
-            if (hit >= 0) {
-                _select(hit);
-                _cast_selected_spell(player);
-                return;
-            }
-            const Rect button =
-                _spells_button_rect_callback ? _spells_button_rect_callback() : Rect{};
-            if (!button.contains(event.position))
-                toggle();
-            return;
-        }
-        case Ui::ListEvent::NONE:
-            return;
+    if (event.is_left_release() && _ignore_next_release) {
+        _ignore_next_release = false;
+        return;
     }
+    const bool outside =
+        _route_list_event(event, get_click_rects(), [&](int64_t) { _cast_selected_spell(player); });
+    if (!outside)
+        return;
+    const Rect button = _spells_button_rect_callback ? _spells_button_rect_callback() : Rect{};
+    if (!button.contains(event.position))
+        toggle();
 }
 
 void SpellMenu::_cast_selected_spell(const Player& player) {

@@ -44,7 +44,6 @@ class SpellMenu : public Ui::OptionOverlay {
     // Opening is refused during a fight, with a message.
     void toggle();
     void open();
-    void close();
     void handle_input(const InputEvent& event, const Player& player);
     void draw(Canvas& canvas, const Player& player, double anim_time);
 

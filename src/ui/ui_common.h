@@ -80,6 +80,12 @@ enum class ListEvent {
 // a "ui_action" press or a key-down of Space or Enter (repeats included) chooses.
 ListEvent apply_list_event(const InputEvent& event, int64_t& selected, int64_t count);
 bool is_choose_event(const InputEvent& event);
+// The whole option-list rule: moves ask for a redraw, choosing executes the selection, and a
+// left release inside one of `rects` (one per option, in order) selects it (a redraw when it
+// changes) and executes it. Returns true for a left release inside no rectangle, whose
+// meaning is the caller's own.
+bool route_list_event(const InputEvent& event, int64_t& selected, const std::vector<Rect>& rects,
+                      const Callback& redraw, const std::function<void(int64_t)>& execute);
 
 // Outlines with four lines centred on the edges: top left to right, right top to bottom,
 // bottom right to left, left bottom to top.
@@ -129,6 +135,8 @@ void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& styl
 class OptionOverlay {
   public:
     bool is_open() const { return is_open_state; }
+    // Stops showing, shows the touch controls, asks for a redraw; the selection stays.
+    void close() { _become_closed(false); }
     Vec2 last_viewport_size() const { return _last_viewport_size; }
 
     bool is_open_state = false;
@@ -138,8 +146,9 @@ class OptionOverlay {
     void _become_open();
     void _become_closed(bool reset_selection);
     void _request_redraw() const { call_if_set(_redraw_callback); }
-    // Moves the selection to `index`, asking for a redraw when it changes.
-    void _select(int64_t index);
+    // route_list_event on this overlay's selection and redraw callback.
+    bool _route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
+                           const std::function<void(int64_t)>& execute);
 
     Callback _redraw_callback;
     Callback _hide_touch_callback;
