@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+
+// What the full-view overlays share: the button layout, the four-line border, the title and
+// hint lines, the selection pulse and the option-list input rules. The game screen's overlays
+// and the title screen's pages all draw through these, so they look and behave alike.
+namespace Ui {
+
+inline constexpr const char* FONT_PATH = "fonts/alagard.ttf";
+
+// The view every layout assumes until a first paint says otherwise.
+inline constexpr Vec2 DEFAULT_VIEW_SIZE{1152.0, 608.0};
+
+inline constexpr double FRAME_INSET = 20.0;
+inline constexpr double BORDER_WIDTH = 3.0;
+inline constexpr double BUTTON_LEFT = 50.0;
+inline constexpr double BUTTON_SIDE_MARGIN = 100.0;  // the view's width less this is a button's
+inline constexpr double BUTTON_HEIGHT = 100.0;
+inline constexpr int TITLE_SIZE = 48;
+inline constexpr double TITLE_BASELINE = 100.0;
+inline constexpr int LABEL_SIZE = 32;
+inline constexpr int HINT_SIZE = 18;
+inline constexpr double HINT_BOTTOM_OFFSET = 40.0;
+
+// X11 "dim gray": not among the shared colours.
+inline constexpr Color DIM_GRAY{105.0 / 255, 105.0 / 255, 105.0 / 255, 1.0};
+
+// a + b * sin(k * anim_time): every pulsing highlight.
+double pulse(double a, double b, double k, double anim_time);
+// The selected button's outline opacity: 0.6 + 0.4 * sin(4 * anim_time).
+double selection_pulse(double anim_time);
+
+// How an overlay posts to the message row: text, colour, immediate flag (overlays pass false).
+using MessageCallback = std::function<void(const std::string&, const Color&, bool)>;
+using Callback = std::function<void()>;
+using RectQuery = std::function<Rect()>;
+using BoolQuery = std::function<bool()>;
+
+// Calls a callback only when one was handed over.
+template <typename Signature, typename... Args>
+void call_if_set(const std::function<Signature>& callback, Args&&... args) {
+    if (callback)
+        callback(std::forward<Args>(args)...);
+}
+
+// `count` buttons of the full width (x 50, view width - 100 wide, 100 tall), `spacing` apart,
+// the block centred vertically and moved down by `offset`.
+std::vector<Rect> centered_button_rects(Vec2 view_size, int64_t count, double spacing,
+                                        double offset);
+// The same buttons with the block's bottom `bottom_margin` above the view's bottom.
+std::vector<Rect> bottom_button_rects(Vec2 view_size, int64_t count, double spacing,
+                                      double bottom_margin);
+// A rectangle moved in by `dx` on the left and right and by `dy` at the top and bottom.
+Rect shrink(const Rect& rect, double dx, double dy);
+// Index of the first rectangle that contains the point, or -1.
+int64_t hit_index(const std::vector<Rect>& rects, Vec2 point);
+
+// (index + step) wrapped into [0, count).
+int64_t wrap_index(int64_t index, int64_t step, int64_t count);
+
+// What an option list makes of an event, before its own pointer rules.
+enum class ListEvent {
+    NONE,      // nothing for the list
+    MOVED,     // the selection moved; the caller requests a redraw
+    CHOSEN,    // execute the selected option
+    RELEASED,  // a left-button release: the caller tests its rectangles
+};
+// "ui_up" / "ui_down" presses move `selected` with wrap-around (auto-repeats do not);
+// a "ui_action" press or a key-down of Space or Enter (repeats included) chooses.
+ListEvent apply_list_event(const InputEvent& event, int64_t& selected, int64_t count);
+bool is_choose_event(const InputEvent& event);
+// The whole option-list rule: moves ask for a redraw, choosing executes the selection, and a
+// left release inside one of `rects` (one per option, in order) selects it (a redraw when it
+// changes) and executes it. Returns true for a left release inside no rectangle, whose
+// meaning is the caller's own.
+bool route_list_event(const InputEvent& event, int64_t& selected, const std::vector<Rect>& rects,
+                      const Callback& redraw, const std::function<void(int64_t)>& execute);
+
+// Outlines with four lines centred on the edges: top left to right, right top to bottom,
+// bottom right to left, left bottom to top.
+void draw_rect_border(Canvas& canvas, const Rect& rect, const Color& color, double width);
+
+// The opaque background and the 3-px frame 20 px inside the view's edges.
+void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame);
+
+// Text centred between `left` and `left + width`, at the given baseline.
+void draw_text_centered_in(Canvas& canvas, const Font& font, std::string_view text, double left,
+                           double width, double baseline_y, int size, const Color& color);
+// Text centred across the whole view width.
+void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
+                        double baseline_y, int size, const Color& color);
+// The title at size 48, centred (baseline 100 unless told).
+void draw_title(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
+                const Color& color, double baseline_y = TITLE_BASELINE);
+// The dim grey hint at size 18, centred, baseline 40 px above the bottom.
+void draw_hint(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size);
+
+struct ButtonStyle {
+    Color background;
+    Color outline;
+    Color label;
+};
+// The look of an option button from its state. `highlight` is the selection colour whose
+// alpha pulses; selected or hovered buttons get the lighter background.
+struct ButtonPalette {
+    Color plain_background;
+    Color light_background;
+    Color outline;
+    Color highlight;
+};
+ButtonStyle button_style(const ButtonPalette& palette, bool selected, bool hovered,
+                         double anim_time);
+
+// Background fill, 3-px border, then the label at size 32 centred, its baseline at
+// top + (height + label height) / 2 - 4.
+void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const ButtonStyle& style,
+                 std::string_view label);
+// The fill and border only, for buttons with their own text lines.
+void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& style);
+
+// Visibility and selection shared by the option-list overlays. open() selects the first
+// option, hides the touch controls and asks for a redraw; close() shows them again; both ask
+// for a redraw. Subclasses add their callbacks and their own input rules.
+class OptionOverlay {
+  public:
+    bool is_open() const { return is_open_state; }
+    // Stops showing, shows the touch controls, asks for a redraw; the selection stays.
+    void close() { _become_closed(false); }
+    Vec2 last_viewport_size() const { return _last_viewport_size; }
+
+    bool is_open_state = false;
+    int64_t selected_index = 0;
+
+  protected:
+    void _become_open();
+    void _become_closed(bool reset_selection);
+    void _request_redraw() const { call_if_set(_redraw_callback); }
+    // route_list_event on this overlay's selection and redraw callback.
+    bool _route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
+                           const std::function<void(int64_t)>& execute);
+
+    Callback _redraw_callback;
+    Callback _hide_touch_callback;
+    Callback _show_touch_callback;
+    Vec2 _last_viewport_size = DEFAULT_VIEW_SIZE;
+};
+
+}  // namespace Ui
