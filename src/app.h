@@ -23,4 +23,5 @@ class App {
 
   private:
     DataDir& _data_dir;
+    std::unique_ptr<SaveManager> _saves;
 };

@@ -5,7 +5,16 @@
 
 using GameConfig::MOVE_DELAY;
 
-GameScreen::GameScreen(Host& host, SaveManager& saves) : _host(host), _saves(saves) {}
+GameScreen::GameScreen(Host& host, SaveManager& saves)
+    : touch_controls(host.resources()),
+      pause_menu(host),
+      spell_menu(host),
+      chest_popup(host),
+      death_anim(host),
+      victory_screen(host),
+      scanline_overlay(host),
+      _host(host),
+      _saves(saves) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -240,6 +249,33 @@ void GameScreen::_stop_dungeon_music() {
 
 void GameScreen::_play_victory_music() {
     if (victory_music_player) victory_music_player->play();
+}
+
+void GameScreen::_connect_overlays() {
+    auto redraw = [this] { _host.request_redraw(); };
+    auto message = [this](const std::string& text, const Color& color, bool immediate) {
+        show_message(text, color, immediate);
+    };
+    auto quit = [this] { _quit_to_title(); };
+    auto hide_touch = [this] { touch_controls.hide(); };
+    auto show_touch = [this] { touch_controls.show(); };
+
+    touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
+    touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
+    pause_menu.set_callbacks(
+        [this] { _save_game(); }, message, quit, redraw,
+        [this] { return touch_controls.get_menu_button_rect(); }, hide_touch, show_touch,
+        [this] { return _is_on_temple(); });
+    spell_menu.set_callbacks(
+        message, redraw, [this] { _cast_shield(); }, [this] { _cast_teleport(); },
+        [this] { _cast_regeneration(); }, [this] { _cast_invisibility(); },
+        [this] { return _is_fight_active(); },
+        [this] { return touch_controls.get_spells_button_rect(); }, hide_touch, show_touch);
+    chest_popup.set_callbacks([this] { _open_chest(); }, redraw, hide_touch, show_touch);
+    death_anim.set_callbacks([this] { _restart_game(); }, quit, redraw, hide_touch, show_touch);
+    victory_screen.set_callbacks(
+        quit, redraw, [this] { _stop_dungeon_music(); }, [this] { _play_victory_music(); },
+        hide_touch);
 }
 
 void GameScreen::_quit_to_title() {

@@ -35,11 +35,11 @@ void GameScreen::draw(Canvas& canvas) {
     _draw_game_world(canvas);
     _draw_sidebar(canvas);
     _draw_message_row(canvas);
-    if (pause_menu.is_open()) pause_menu.draw(canvas, _font, anim_time);
-    if (spell_menu.is_open()) spell_menu.draw(canvas, _font, anim_time, player);
-    if (chest_popup.is_open()) chest_popup.draw(canvas, _font, anim_time);
-    if (player.hp <= 0) death_anim.draw(canvas, _font, anim_time, player);
-    if (victory_screen.is_open()) victory_screen.draw(canvas, _font, anim_time, player);
+    if (pause_menu.is_open()) pause_menu.draw(canvas, anim_time);
+    if (spell_menu.is_open()) spell_menu.draw(canvas, player, anim_time);
+    if (chest_popup.is_open()) chest_popup.draw(canvas, anim_time);
+    if (player.hp <= 0) death_anim.draw(canvas, anim_time, player);
+    if (victory_screen.is_open()) victory_screen.draw(canvas, anim_time, player);
 }
 
 void GameScreen::_draw_game_world(Canvas& canvas) {

@@ -5,7 +5,8 @@
 namespace {
 nlohmann::json pos_json(const GridPos& p) { return nlohmann::json::array({p.x, p.y}); }
 
-nlohmann::json positions_json(const std::vector<GridPos>& cells) {
+template <typename Cells>
+nlohmann::json positions_json(const Cells& cells) {
     nlohmann::json out = nlohmann::json::array();
     for (const GridPos& p : cells) out.push_back(pos_json(p));
     return out;
@@ -98,18 +99,12 @@ void GameScreen::dump_state(nlohmann::json& out) const {
                                 {"color", {c.r, c.g, c.b, c.a}}};
     }
 
-    game["overlays"] = {
-        {"pause_menu",
-         {{"open", pause_menu.is_open()}, {"selected_index", pause_menu.selected_index}}},
-        {"spell_menu",
-         {{"open", spell_menu.is_open()}, {"selected_index", spell_menu.selected_index}}},
-        {"chest_popup",
-         {{"open", chest_popup.is_open()}, {"selected_index", chest_popup.selected_index}}},
-        {"death", death_anim.dump_state()},
-        {"victory",
-         {{"open", victory_screen.is_open()}, {"sword_depth", victory_screen.sword_depth}}},
-        {"touch_controls", {{"visible", touch_controls.is_visible()}}},
-    };
+    game["overlays"] = {{"pause_menu", pause_menu.dump_state()},
+                        {"spell_menu", spell_menu.dump_state()},
+                        {"chest_popup", chest_popup.dump_state()},
+                        {"death", death_anim.dump_state()},
+                        {"victory", victory_screen.dump_state()},
+                        {"touch_controls", touch_controls.dump_state()}};
     game["save_path"] = _saves.get_save_path(_saves.active_slot);
     out["game"] = game;
 }
