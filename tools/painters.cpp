@@ -232,29 +232,30 @@ Image paint_parchment(int width, int height) {
         double x, y, r;
     };
     std::vector<Stain> stains;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 3; ++i) {
         stains.push_back(
-            Stain{random.real() * width, random.real() * height, 30.0 + random.real() * 70.0});
+            Stain{random.real() * width, random.real() * height, 60.0 + random.real() * 90.0});
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const double blotch = fbm(x / 170.0, y / 170.0, 11u, 4);
-            const double grain = fbm(x / 3.0, y / 3.0, 23u, 2);
-            const double fibre = fbm(x / 60.0, y / 1.6, 37u, 3);
-            double shade = 0.55 * blotch + 0.2 * grain + 0.25 * fibre;
-            shade = (shade - 0.5) * 1.1 + 0.32;
-            // Darker, worn edges.
-            const double ex = std::min(x, width - 1 - x) / 90.0;
-            const double ey = std::min(y, height - 1 - y) / 90.0;
-            const double edge = 1.0 - std::min(1.0, std::min(ex, ey));
-            shade += 0.55 * edge * edge * (0.7 + 0.6 * fbm(x / 20.0, y / 20.0, 41u, 3));
+            const double blotch = fbm(x / 170.0, y / 140.0, 11u, 5);
+            const double grain = fbm(x / 2.5, y / 2.5, 23u, 2);
+            const double fibre = fbm(x / 45.0, y / 5.0, 37u, 3);
+            double shade = 0.62 * blotch + 0.16 * grain + 0.22 * fibre;
+            shade = (shade - 0.5) * 1.2 + 0.3;
+            // Darker, worn edges with a ragged inner border.
+            const double ragged = 40.0 * fbm(x / 30.0, y / 30.0, 41u, 3);
+            const double ex = (std::min(x, width - 1 - x) - ragged * 0.5) / 80.0;
+            const double ey = (std::min(y, height - 1 - y) - ragged * 0.5) / 80.0;
+            const double edge = 1.0 - std::clamp(std::min(ex, ey), 0.0, 1.0);
+            shade += 0.6 * edge * edge * edge;
             Rgba colour = mix(light, dark, shade);
             for (const Stain& s : stains) {
-                const double d = std::hypot(x - s.x, y - s.y) / s.r;
-                const double wobble = 0.15 * (fbm(x / 25.0, y / 25.0, 53u, 2) - 0.5);
-                const double ring = std::exp(-std::pow((d + wobble - 1.0) * 9.0, 2.0));
-                const double inside = d + wobble < 1.0 ? 0.05 : 0.0;
-                colour = mix(colour, stain, 0.18 * ring + inside);
+                const double wobble = 0.35 * (fbm(x / 40.0, y / 40.0, 53u, 3) - 0.5);
+                const double d = std::hypot(x - s.x, (y - s.y) * 1.3) / s.r + wobble;
+                if (d < 1.0) {
+                    colour = mix(colour, stain, 0.1 * (1.0 - d * d) + (d > 0.9 ? 0.05 : 0.0));
+                }
             }
             image.set(x, y, colour);
         }
@@ -342,7 +343,8 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
     }
     const Rgba torch_light = rgb(0xdf7126);
     for (int torch_x : {34, 222}) {
-        add_glow(scene, torch_x, 46, 40, torch_light, 0.55);
+        add_glow(scene, torch_x, 44, 44, torch_light, 0.6);
+        add_glow(scene, torch_x, 42, 12, rgb(0xfbf236), 0.5);
     }
     // The altar.
     for (int y = 92; y < 112; ++y) {
@@ -376,7 +378,7 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
             scene.set(x, y, mix(rgb(0x000000), scene.get(x, y), vignette));
         }
     }
-    quantise_to_db32(scene, 48.0);
+    quantise_to_db32(scene, 26.0);
 
     // Figures stay crisp: drawn after the dither.
     if (const Image* sword = find_part(parts.parts, "sword")) {
@@ -389,6 +391,24 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
         const int x = static_cast<int>(SWORD_X + std::cos(angle) * d);
         const int y = static_cast<int>(SWORD_Y + std::sin(angle) * d * 0.8);
         scene.set(x, y, rgb(i % 3 == 0 ? 0xffffff : 0xfbf236));
+    }
+    for (int torch_x : {34, 222}) {
+        // Bracket and flame, drawn crisp over the dither.
+        scene.fill_rect(torch_x - 2, 48, 5, 2, rgb(0x222034));
+        scene.fill_rect(torch_x - 1, 46, 3, 8, rgb(0x663931));
+        scene.fill_rect(torch_x - 1, 46, 1, 8, rgb(0x8f563b));
+        static const char* FLAME[] = {"..y..", ".yoy.", ".yWo.", "yWWoo", "oyWyo", ".ooo."};
+        for (int fy = 0; fy < 6; ++fy) {
+            for (int fx = 0; fx < 5; ++fx) {
+                const char c = FLAME[fy][fx];
+                if (c != '.') {
+                    scene.set(torch_x - 2 + fx, 40 + fy,
+                              rgb(c == 'W'   ? 0xffffff
+                                  : c == 'y' ? 0xfbf236
+                                             : 0xdf7126));
+                }
+            }
+        }
     }
     auto figure = [&](const char* name, int x, bool mirrored) {
         const auto found = sprites.find(name);
@@ -422,23 +442,26 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
 
 Image paint_icon(const Parts& parts) {
     Image image(64, 64);
+    // Rings of palette colours around the sword: a glow that stays crisp at 64 pixels.
+    const uint32_t RINGS[] = {0xd9a066, 0x8a6f30, 0x663931, 0x45283c, 0x222034};
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const bool corner_cut =
-                (x < 3 || x > 60) && (y < 3 || y > 60) &&
-                std::hypot(std::min(x, 63 - x) - 3.0, std::min(y, 63 - y) - 3.0) > 3.2;
-            if (corner_cut) {
-                continue;
+            const double cx = std::min(x, 63 - x) - 4.0;
+            const double cy = std::min(y, 63 - y) - 4.0;
+            if (cx < 0 && cy < 0 && std::hypot(cx, cy) > 4.3) {
+                continue;  // rounded corners
             }
             const int edge = std::min(std::min(x, 63 - x), std::min(y, 63 - y));
-            image.set(x, y, edge < 2 ? rgb(0x8a6f30) : mix(rgb(0x3f3f74), rgb(0x222034), y / 63.0));
+            const double d = std::hypot(x - 31.5, y - 26.0) / 6.5 + 0.6 * lattice(x, y, 91u);
+            const uint32_t ring = RINGS[std::min(4, static_cast<int>(d))];
+            image.set(x, y, edge == 0 ? rgb(0x222034) : edge < 3 ? rgb(0xd9a066) : rgb(ring));
+            if (edge == 2 || (edge == 1 && (x + y) % 2 == 0)) {
+                image.set(x, y, rgb(0x8a6f30));
+            }
         }
     }
-    add_glow(image, 32, 30, 30, rgb(0xfbf236), 0.55);
-    add_glow(image, 32, 30, 14, rgb(0xffffff), 0.35);
-    quantise_to_db32(image, 40.0);
     if (const Image* sword = find_part(parts.parts, "sword")) {
-        image.draw(*sword, 0, 0, 2);
+        image.draw(*sword, 0, 1, 2);
     }
     return image;
 }
