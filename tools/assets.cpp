@@ -190,10 +190,13 @@ Image contact_sheet(const BuiltAssets& built) {
     for (const auto& [name, image] : built.images) {
         named.push_back(NamedImage{name.substr(0, name.size() - 4), &image});
     }
-    // Small images first, so the tiles and sprites sit together at the top.
-    std::stable_sort(named.begin(), named.end(), [](const NamedImage& a, const NamedImage& b) {
-        return a.image->width() * a.image->height() < b.image->width() * b.image->height();
-    });
+    // In the game's own order: hero, tiles, monsters from weakest, buttons, pictures.
+    const auto& order = expected_image_names();
+    auto rank = [&](const NamedImage& item) {
+        return std::find(order.begin(), order.end(), item.name + ".png") - order.begin();
+    };
+    std::stable_sort(named.begin(), named.end(),
+                     [&](const NamedImage& a, const NamedImage& b) { return rank(a) < rank(b); });
     return paint_contact_sheet(built.parts, named);
 }
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = std::filesystem::path(out_root) / "assets";
     for (const auto& [name, image] : built->images) {
         std::cout << name << "  " << image.width() << "x" << image.height() << "  "
-                  << std::filesystem::file_size(dir / name) << " bytes\n";
+                  << std::filesystem::file_size(dir / name, code) << " bytes\n";
     }
     for (const auto& [name, bytes] : built->tracks) {
         const auto audio = tools::decode_ogg_vorbis((dir / name).string());

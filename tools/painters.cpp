@@ -351,6 +351,12 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
         for (int x = 104; x < 152; ++x) {
             Rgba colour =
                 y < 95 ? rgb(0xcbdbfc) : mix(rgb(0x9badb7), rgb(0x595652), (y - 95) / 17.0);
+            // Two courses of dressed stone under the slab.
+            const bool joint = y == 95 || y == 103 || (y > 95 && y < 103 && (x - 104) % 16 == 0) ||
+                               (y > 103 && (x - 112) % 16 == 0);
+            if (joint) {
+                colour = rgb(0x696a6a);
+            }
             if (x == 104 || x == 151 || y == 111 || y == 92) {
                 colour = rgb(0x222034);
             }
