@@ -33,6 +33,13 @@ LineKind line_kind(std::string_view line) {
     return LineKind::HEADING;
 }
 
+void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
+                       int size, const Color& color, double rise) {
+    double height = canvas.measure_text(font, text, size).y;
+    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
+                              rect.y + (rect.h + height) / 2 - rise, size, color);
+}
+
 ScrollPage::ScrollPage(Host& host, double line_height)
     : parchment_texture(host.resources().load_texture("assets/parchment.png")),
       _host(host),
@@ -189,8 +196,6 @@ void ScrollPage::_draw_close_button(Canvas& canvas, const Font& font, const Vec2
     Color border =
         hovered ? CLOSE_BORDER.with_alpha(Ui::pulse(0.7, 0.3, 4.0, anim_time)) : CLOSE_BORDER;
     Ui::draw_rect_border(canvas, rect, border, CLOSE_BORDER_WIDTH);
-    double label_height = canvas.measure_text(font, "CLOSE", CLOSE_FONT_SIZE).y;
-    Ui::draw_text_centered_in(canvas, font, "CLOSE", rect.x, rect.w,
-                              rect.y + (rect.h + label_height) / 2 - LABEL_RISE, CLOSE_FONT_SIZE,
-                              hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL);
+    draw_button_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
+                      hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL, LABEL_RISE);
 }
