@@ -84,6 +84,32 @@ ListEvent apply_list_event(const InputEvent& event, int64_t& selected, int64_t c
     return ListEvent::NONE;
 }
 
+bool route_list_event(const InputEvent& event, int64_t& selected, const std::vector<Rect>& rects,
+                      const Callback& redraw, const std::function<void(int64_t)>& execute) {
+    switch (apply_list_event(event, selected, static_cast<int64_t>(rects.size()))) {
+        case ListEvent::MOVED:
+            call_if_set(redraw);
+            return false;
+        case ListEvent::CHOSEN:
+            execute(selected);
+            return false;
+        case ListEvent::RELEASED: {
+            const int64_t hit = hit_index(rects, event.position);
+            if (hit < 0)
+                return true;
+            if (hit != selected) {
+                selected = hit;
+                call_if_set(redraw);
+            }
+            execute(hit);
+            return false;
+        }
+        case ListEvent::NONE:
+            return false;
+    }
+    return false;
+}
+
 void draw_rect_border(Canvas& canvas, const Rect& rect, const Color& color, double width) {
     const Vec2 top_left{rect.x, rect.y};
     const Vec2 top_right{rect.x + rect.w, rect.y};
@@ -149,6 +175,26 @@ void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const Butto
     const double baseline = rect.y + (rect.h + extent.y) / 2.0 - 4.0;
     canvas.draw_text(font, label, {rect.x + (rect.w - extent.x) / 2.0, baseline}, LABEL_SIZE,
                      style.label);
+}
+
+void OptionOverlay::_become_open() {
+    is_open_state = true;
+    selected_index = 0;
+    call_if_set(_hide_touch_callback);
+    _request_redraw();
+}
+
+void OptionOverlay::_become_closed(bool reset_selection) {
+    is_open_state = false;
+    if (reset_selection)
+        selected_index = 0;
+    call_if_set(_show_touch_callback);
+    _request_redraw();
+}
+
+bool OptionOverlay::_route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
+                                      const std::function<void(int64_t)>& execute) {
+    return route_list_event(event, selected_index, rects, _redraw_callback, execute);
 }
 
 }  // namespace Ui

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,6 +41,12 @@ double pulse(double a, double b, double k, double anim_time);
 // The selected button's outline opacity: 0.6 + 0.4 * sin(4 * anim_time).
 double selection_pulse(double anim_time);
 
+// How an overlay posts to the message row: text, colour, immediate flag (overlays pass false).
+using MessageCallback = std::function<void(const std::string&, const Color&, bool)>;
+using Callback = std::function<void()>;
+using RectQuery = std::function<Rect()>;
+using BoolQuery = std::function<bool()>;
+
 // Calls a callback only when one was handed over.
 template <typename Signature, typename... Args>
 void call_if_set(const std::function<Signature>& callback, Args&&... args) {
@@ -73,6 +80,12 @@ enum class ListEvent {
 // a "ui_action" press or a key-down of Space or Enter (repeats included) chooses.
 ListEvent apply_list_event(const InputEvent& event, int64_t& selected, int64_t count);
 bool is_choose_event(const InputEvent& event);
+// The whole option-list rule: moves ask for a redraw, choosing executes the selection, and a
+// left release inside one of `rects` (one per option, in order) selects it (a redraw when it
+// changes) and executes it. Returns true for a left release inside no rectangle, whose
+// meaning is the caller's own.
+bool route_list_event(const InputEvent& event, int64_t& selected, const std::vector<Rect>& rects,
+                      const Callback& redraw, const std::function<void(int64_t)>& execute);
 
 // Outlines with four lines centred on the edges: top left to right, right top to bottom,
 // bottom right to left, left bottom to top.
@@ -115,5 +128,32 @@ void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const Butto
                  std::string_view label);
 // The fill and border only, for buttons with their own text lines.
 void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& style);
+
+// Visibility and selection shared by the option-list overlays. open() selects the first
+// option, hides the touch controls and asks for a redraw; close() shows them again; both ask
+// for a redraw. Subclasses add their callbacks and their own input rules.
+class OptionOverlay {
+  public:
+    bool is_open() const { return is_open_state; }
+    // Stops showing, shows the touch controls, asks for a redraw; the selection stays.
+    void close() { _become_closed(false); }
+    Vec2 last_viewport_size() const { return _last_viewport_size; }
+
+    bool is_open_state = false;
+    int64_t selected_index = 0;
+
+  protected:
+    void _become_open();
+    void _become_closed(bool reset_selection);
+    void _request_redraw() const { call_if_set(_redraw_callback); }
+    // route_list_event on this overlay's selection and redraw callback.
+    bool _route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
+                           const std::function<void(int64_t)>& execute);
+
+    Callback _redraw_callback;
+    Callback _hide_touch_callback;
+    Callback _show_touch_callback;
+    Vec2 _last_viewport_size = DEFAULT_VIEW_SIZE;
+};
 
 }  // namespace Ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/host.h"
+#include "platform/layer.h"
+#include "platform/resources.h"
+#include "platform/types.h"
+
+// The on-screen buttons in the sidebar: an eight-way pad, the action and spells buttons, and
+// the menu button in the top right corner. The game screen recognises the spells and menu
+// buttons by their rectangles; they hold no action.
+class TouchControls {
+  public:
+    static constexpr int64_t ARROW_SIZE = 48;
+    static constexpr int64_t BUTTON_SPACING = 4;
+    static constexpr int64_t ACTION_WIDTH = 192;
+    static constexpr int64_t ACTION_HEIGHT = 48;
+
+    // Loads the button images.
+    explicit TouchControls(Resources& resources);
+
+    // Creates, places and attaches the eleven buttons (once; a second call does nothing).
+    void setup(Host& parent);
+    // Buttons not yet created are skipped.
+    void show();
+    void hide();
+    void set_opacity(double alpha);
+
+    // Reported whether or not the buttons show; empty before setup.
+    Rect get_menu_button_rect() const;
+    Rect get_action_button_rect() const;
+    Rect get_spells_button_rect() const;
+
+    // Stored for the host; the buttons never call them.
+    void set_menu_callback(std::function<void()> callback) { _menu_callback = std::move(callback); }
+    void set_spells_callback(std::function<void()> callback) {
+        _spells_callback = std::move(callback);
+    }
+    bool is_visible() const { return btn_up && btn_up->visible; }
+    nlohmann::json dump_state() const { return {{"visible", is_visible()}}; }
+
+    std::unique_ptr<TouchButton> btn_up, btn_down, btn_left, btn_right, btn_up_left, btn_up_right,
+        btn_down_left, btn_down_right, btn_action, btn_menu, btn_spells;
+
+  private:
+    template <typename F>
+    void _for_each_button(F&& visit) const;
+    Texture _make_menu_texture();
+
+    Resources& _resources;
+    Texture _up, _down, _left, _right, _up_left, _up_right, _down_left, _down_right, _action,
+        _spells;
+    std::function<void()> _menu_callback;
+    std::function<void()> _spells_callback;
+};

@@ -1,0 +1,140 @@
+#include "ui/spell_menu.h"
+
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace {
+
+const Color BACKGROUND{0.08, 0.06, 0.12, 1.0};
+const Color FRAME{0.6, 0.4, 0.8, 1.0};
+const Color DESCRIPTION{0.7, 0.7, 0.8, 1.0};
+const Ui::ButtonPalette PALETTE{
+    {0.1, 0.08, 0.15, 1.0}, {0.18, 0.12, 0.28, 1.0}, {0.4, 0.3, 0.5, 1.0}, {0.8, 0.5, 1.0, 1.0}};
+const Ui::ButtonStyle EMPTY{{0.06, 0.06, 0.08, 1.0}, {0.2, 0.2, 0.25, 1.0}, Ui::DIM_GRAY};
+constexpr int DESCRIPTION_SIZE = 20;
+constexpr double LABEL_BASELINE = 45.0;
+constexpr double DESCRIPTION_BASELINE = 75.0;
+
+std::string lower_case(const char* text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+SpellMenu::SpellMenu(Host& host) : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
+
+void SpellMenu::set_callbacks(Ui::MessageCallback message_cb, Ui::Callback redraw_cb,
+                              Ui::Callback cast_shield_cb, Ui::Callback cast_teleport_cb,
+                              Ui::Callback cast_regen_cb, Ui::Callback cast_invis_cb,
+                              Ui::BoolQuery is_in_combat_cb, Ui::RectQuery spells_btn_rect_cb,
+                              Ui::Callback hide_touch_cb, Ui::Callback show_touch_cb) {
+    _message_callback = std::move(message_cb);
+    _redraw_callback = std::move(redraw_cb);
+    _cast_callbacks = {std::move(cast_shield_cb), std::move(cast_teleport_cb),
+                       std::move(cast_regen_cb), std::move(cast_invis_cb)};
+    _is_in_combat_callback = std::move(is_in_combat_cb);
+    _spells_button_rect_callback = std::move(spells_btn_rect_cb);
+    _hide_touch_callback = std::move(hide_touch_cb);
+    _show_touch_callback = std::move(show_touch_cb);
+}
+
+void SpellMenu::_try_open() {
+    if (_is_in_combat_callback && _is_in_combat_callback()) {
+        Ui::call_if_set(_message_callback, "Can't cast spells during combat!", Colors::ORANGE,
+                        false);
+        return;
+    }
+    _become_open();
+    // The release of the press that opened the menu may lie on a spell.
+    _ignore_next_release = true;
+}
+
+void SpellMenu::toggle() {
+    if (is_open_state)
+        _become_closed(true);
+    else
+        _try_open();
+}
+
+void SpellMenu::open() {
+    _try_open();
+}
+
+std::vector<Rect> SpellMenu::get_button_rects() const {
+    return Ui::centered_button_rects(_last_viewport_size, SPELL_INFO.size(), BUTTON_SPACING,
+                                     BUTTON_OFFSET);
+}
+
+std::vector<Rect> SpellMenu::get_click_rects() const {
+    std::vector<Rect> rects = get_button_rects();
+    for (Rect& rect : rects)
+        rect = Ui::shrink(rect, CLICK_MARGIN_X, CLICK_MARGIN_Y);
+    return rects;
+}
+
+void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
+    if (!is_open_state)
+        return;
+    if (event.is_left_release() && _ignore_next_release) {
+        _ignore_next_release = false;
+        return;
+    }
+    const bool outside =
+        _route_list_event(event, get_click_rects(), [&](int64_t) { _cast_selected_spell(player); });
+    if (!outside)
+        return;
+    const Rect button = _spells_button_rect_callback ? _spells_button_rect_callback() : Rect{};
+    if (!button.contains(event.position))
+        toggle();
+}
+
+void SpellMenu::_cast_selected_spell(const Player& player) {
+    const SpellInfo& info = SPELL_INFO[static_cast<size_t>(selected_index)];
+    if (player.*info.charges <= 0) {
+        Ui::call_if_set(_message_callback, "No " + lower_case(info.name) + " charges remaining!",
+                        Colors::GRAY, false);
+        return;
+    }
+    Ui::call_if_set(_cast_callbacks[static_cast<size_t>(selected_index)]);
+    // A cast callback that already closed the menu must not have it reopened.
+    if (is_open_state)
+        toggle();
+}
+
+void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
+    if (!is_open_state)
+        return;
+    _last_viewport_size = _host.view_size();
+    const Vec2 view = _last_viewport_size;
+    const Vec2 pointer = _host.pointer_position();
+    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
+    Ui::draw_title(canvas, _font, "SPELLS", view, Colors::MEDIUM_PURPLE, TITLE_BASELINE);
+    const std::vector<Rect> rects = get_button_rects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const SpellInfo& info = SPELL_INFO[i];
+        const int64_t charges = player.*info.charges;
+        Ui::ButtonStyle style = EMPTY;
+        Color description = Ui::DIM_GRAY;
+        if (charges > 0) {
+            style = Ui::button_style(PALETTE, static_cast<int64_t>(i) == selected_index,
+                                     rects[i].contains(pointer), anim_time);
+            description = DESCRIPTION;
+        }
+        const Rect& rect = rects[i];
+        Ui::draw_button_frame(canvas, rect, style);
+        const std::string label = std::string(info.name) + " (" + std::to_string(charges) + ")";
+        Ui::draw_text_centered_in(canvas, _font, label, rect.x, rect.w, rect.y + LABEL_BASELINE,
+                                  Ui::LABEL_SIZE, style.label);
+        Ui::draw_text_centered_in(canvas, _font, info.description, rect.x, rect.w,
+                                  rect.y + DESCRIPTION_BASELINE, DESCRIPTION_SIZE, description);
+    }
+    Ui::draw_hint(canvas, _font, "Tap anywhere outside buttons to close", view);
+}
+
+nlohmann::json SpellMenu::dump_state() const {
+    return {{"open", is_open_state}, {"selected_index", selected_index}};
+}

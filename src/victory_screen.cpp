@@ -1,0 +1,87 @@
+#include "victory_screen.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace {
+
+const Color BACKGROUND{0.12, 0.09, 0.03, 1.0};
+// The button never has a selection: it lights up under the pointer only.
+const Ui::ButtonPalette PALETTE{
+    {0.16, 0.12, 0.04, 1.0}, {0.28, 0.22, 0.08, 1.0}, {0.55, 0.45, 0.2, 1.0}, Colors::GOLD};
+constexpr int TEXT_SIZE = 24;
+
+}  // namespace
+
+VictoryScreen::VictoryScreen(Host& host)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
+
+void VictoryScreen::set_callbacks(Ui::Callback quit_cb, Ui::Callback redraw_cb,
+                                  Ui::Callback stop_dungeon_music_cb,
+                                  Ui::Callback play_victory_music_cb, Ui::Callback hide_touch_cb) {
+    _quit_callback = std::move(quit_cb);
+    _redraw_callback = std::move(redraw_cb);
+    _stop_dungeon_music_callback = std::move(stop_dungeon_music_cb);
+    _play_victory_music_callback = std::move(play_victory_music_cb);
+    _hide_touch_controls = std::move(hide_touch_cb);
+}
+
+void VictoryScreen::show(int64_t sword_level) {
+    is_open_state = true;
+    sword_depth = sword_level;
+    Ui::call_if_set(_hide_touch_controls);
+    Ui::call_if_set(_stop_dungeon_music_callback);
+    Ui::call_if_set(_play_victory_music_callback);
+    Ui::call_if_set(_redraw_callback);
+}
+
+void VictoryScreen::close() {
+    is_open_state = false;
+    Ui::call_if_set(_redraw_callback);
+}
+
+Rect VictoryScreen::get_button_rect() const {
+    return Ui::bottom_button_rects(_last_viewport_size, 1, 0.0, BUTTON_BOTTOM_MARGIN).front();
+}
+
+void VictoryScreen::handle_input(const InputEvent& event, Vec2 /*viewport_size*/) {
+    if (!is_open_state)
+        return;
+    if (Ui::is_choose_event(event) || event.is_key_down(Key::ESCAPE) ||
+        (event.is_left_release() && get_button_rect().contains(event.position)))
+        Ui::call_if_set(_quit_callback);
+}
+
+void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player) {
+    if (!is_open_state)
+        return;
+    _last_viewport_size = _host.view_size();
+    const Vec2 view = _last_viewport_size;
+    Ui::draw_backdrop(canvas, view, BACKGROUND,
+                      Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)));
+    Ui::draw_title(canvas, _font, "VICTORY!", view,
+                   Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 3.0, anim_time)));
+    Ui::draw_text_centered(canvas, _font, "You have retrieved the Sword of Mirethul!", view, 160.0,
+                           TEXT_SIZE, Colors::GOLD);
+    const std::array<std::string, 5> stats{
+        "Level " + std::to_string(player.level) + " Hero",
+        "Reached Depth " + std::to_string(sword_depth),
+        "Monsters Slain: " + std::to_string(player.monsters_slain),
+        "Gold Deposited: " + std::to_string(player.gold_deposited),
+        "Battle Skill: " + std::to_string(player.battle_skill)};
+    for (size_t i = 0; i < stats.size(); ++i) {
+        Ui::draw_text_centered(canvas, _font, stats[i], view, 220.0 + 35.0 * static_cast<double>(i),
+                               TEXT_SIZE, Colors::LIGHT_GRAY);
+    }
+    const Rect button = get_button_rect();
+    const bool hovered = button.contains(_host.pointer_position());
+    Ui::ButtonStyle style = Ui::button_style(PALETTE, hovered, hovered, anim_time);
+    style.label = Colors::WHITE;
+    Ui::draw_button(canvas, _font, button, style, "QUIT TO TITLE");
+    Ui::draw_hint(canvas, _font, "Press any key or tap the button to continue", view);
+}
+
+nlohmann::json VictoryScreen::dump_state() const {
+    return {{"open", is_open_state}, {"sword_depth", sword_depth}};
+}
