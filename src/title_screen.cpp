@@ -1,0 +1,364 @@
+#include "title_screen.h"
+
+#include <cstdio>
+
+#include "game_config.h"
+#include "ui/ui_common.h"
+
+namespace {
+constexpr Vec2 SCREEN_SIZE{static_cast<double>(GameConfig::SCREEN_WIDTH),
+                           static_cast<double>(GameConfig::SCREEN_HEIGHT)};
+
+constexpr Color PRESSED_BACKGROUND{0.3, 0.3, 0.4, 1.0};
+constexpr Color LIGHT_BACKGROUND{0.2, 0.2, 0.3, 1.0};
+constexpr Color DARK_BACKGROUND{0.1, 0.1, 0.15, 1.0};
+constexpr Color PLAIN_OUTLINE{0.4, 0.4, 0.55, 1.0};  // grey-blue
+constexpr Color DIALOG_BACKGROUND{0.25, 0.09, 0.07, 1.0};
+constexpr Color DELETE_BACKGROUND{0.35, 0.12, 0.12, 1.0};
+constexpr Color DELETE_BACKGROUND_HOVER{0.5, 0.18, 0.18, 1.0};
+constexpr Color CANCEL_BACKGROUND{0.2, 0.2, 0.25, 1.0};
+constexpr Color CANCEL_BACKGROUND_HOVER{0.3, 0.3, 0.38, 1.0};
+constexpr Color DIM_OVERLAY{0.0, 0.0, 0.0, 0.7};
+constexpr double OUTLINE_WIDTH = 2;
+
+// Lines of the preview, from the slot button's top-left corner.
+constexpr double PREVIEW_LEFT = 20;
+constexpr double CONTINUE_BASELINE = 30;
+constexpr double STATS_BASELINE = 56;
+constexpr double TIME_BASELINE = 80;
+constexpr double DELETE_X_LEFT = 12;
+constexpr double DELETE_X_BASELINE = 28;
+// A centred label's baseline sits this much above the middle of its line height.
+constexpr double LABEL_RISE = 5;
+
+// A label centred both ways in a rectangle.
+void draw_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect, int size,
+                const Color& color) {
+    double height = canvas.measure_text(font, text, size).y;
+    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
+                              rect.y + (rect.h + height) / 2 - LABEL_RISE, size, color);
+}
+}  // namespace
+
+TitleScreen::TitleScreen(Host& host, SaveManager& saves)
+    : instructions_screen(host),
+      credits_screen(host),
+      font(host.resources().load_font(Ui::FONT_PATH)),
+      _host(host),
+      _saves(saves) {}
+
+void TitleScreen::start() {
+    _refresh_slot_info();
+    _build_buttons();
+    instructions_screen.set_callbacks([this] { _on_overlay_closed(); },
+                                      [this] { _host.request_redraw(); });
+    credits_screen.set_callbacks([this] { _on_overlay_closed(); },
+                                 [this] { _host.request_redraw(); });
+    Rect slots_end = _get_slot_button_rect(SaveManager::SAVE_SLOT_COUNT);
+    instructions_button_rect = {(SCREEN_SIZE.x - SLOT_BUTTON_WIDTH) / 2, slots_end.y,
+                                SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
+    credits_button_rect = instructions_button_rect;
+    credits_button_rect.y += SLOT_BUTTON_HEIGHT + BUTTON_SPACING;
+    _host.request_redraw();
+}
+
+void TitleScreen::update(double delta) {
+    anim_time += delta;
+    _host.request_redraw();
+}
+
+void TitleScreen::handle_input(const InputEvent& event) {
+    if (_leaving)
+        return;
+    if (instructions_screen.is_open()) {
+        instructions_screen.handle_input(event);
+        return;
+    }
+    if (credits_screen.is_open()) {
+        credits_screen.handle_input(event);
+        return;
+    }
+    if (confirming_delete) {
+        _handle_dialog_input(event);
+        return;
+    }
+    auto count = static_cast<int64_t>(buttons.size());
+    if (count > 0 && event.is_action_press(Action::UI_UP)) {
+        selected_index = Ui::wrap_index(selected_index, -1, count);
+        _host.request_redraw();
+    } else if (count > 0 && event.is_action_press(Action::UI_DOWN)) {
+        selected_index = Ui::wrap_index(selected_index, 1, count);
+        _host.request_redraw();
+    }
+    if (count > 0 && Ui::is_choose_event(event))
+        _on_button_pressed(buttons[static_cast<size_t>(selected_index)]);
+    if (event.is_left_press())
+        _handle_press(event.position);
+    else if (event.is_left_release())
+        _handle_release(event.position);
+    else if (event.type == InputType::POINTER_MOTION)
+        _handle_motion(event.position);
+}
+
+void TitleScreen::_handle_dialog_input(const InputEvent& event) {
+    if (event.is_key_down(Key::Y)) {
+        _confirm_delete();
+    } else if (event.is_key_down(Key::N) || event.is_key_down(Key::ESCAPE)) {
+        _cancel_delete();
+    } else if (event.is_left_release()) {
+        if (_get_confirm_yes_rect().contains(event.position))
+            _confirm_delete();
+        else if (_get_confirm_no_rect().contains(event.position))
+            _cancel_delete();
+    }
+}
+
+void TitleScreen::_handle_press(Vec2 point) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].rect.contains(point)) {
+            buttons[i].is_pressed = true;
+            selected_index = static_cast<int64_t>(i);
+            break;
+        }
+    }
+    _host.request_redraw();
+    for (int64_t slot = 0; slot < static_cast<int64_t>(slot_info.size()); ++slot) {
+        if (slot_info[static_cast<size_t>(slot)] && _get_delete_button_rect(slot).contains(point)) {
+            _start_delete_confirmation(slot);
+            break;
+        }
+    }
+}
+
+void TitleScreen::_handle_release(Vec2 point) {
+    for (SlotButton& btn : buttons) {
+        if (btn.is_pressed && btn.rect.contains(point))
+            _on_button_pressed(btn);
+        btn.is_pressed = false;
+    }
+    if (!_leaving) {
+        if (instructions_button_rect.contains(point))
+            instructions_screen.open();
+        else if (credits_button_rect.contains(point))
+            credits_screen.open();
+    }
+    _host.request_redraw();
+}
+
+void TitleScreen::_handle_motion(Vec2 point) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        bool hovered = buttons[i].rect.contains(point);
+        if (hovered && !buttons[i].is_hovered)
+            selected_index = static_cast<int64_t>(i);
+        buttons[i].is_hovered = hovered;
+    }
+    _host.request_redraw();
+}
+
+void TitleScreen::_refresh_slot_info() {
+    slot_info.clear();
+    for (int64_t slot = 0; slot < SaveManager::SAVE_SLOT_COUNT; ++slot)
+        slot_info.push_back(_saves.get_slot_info(slot));
+}
+
+void TitleScreen::_build_buttons() {
+    buttons.clear();
+    selected_index = 0;
+    bool found_save = false;
+    for (size_t i = 0; i < slot_info.size(); ++i) {
+        SlotButton btn;
+        btn.slot = static_cast<int64_t>(i);
+        btn.is_new_game = !slot_info[i].has_value();
+        btn.text = btn.is_new_game ? "NEW GAME" : "CONTINUE";
+        btn.rect = _get_slot_button_rect(btn.slot);
+        if (!btn.is_new_game && !found_save) {
+            selected_index = btn.slot;
+            found_save = true;
+        }
+        buttons.push_back(btn);
+    }
+}
+
+void TitleScreen::_on_button_pressed(const SlotButton& btn) {
+    if (_leaving)
+        return;
+    if (btn.is_new_game)
+        _start_new_game(btn.slot);
+    else
+        _continue_game(btn.slot);
+}
+
+void TitleScreen::_start_new_game(int64_t slot) {
+    _saves.active_slot = slot;
+    _saves.delete_save(slot);
+    _leaving = true;
+    _host.switch_to_game();
+}
+
+void TitleScreen::_continue_game(int64_t slot) {
+    _saves.active_slot = slot;
+    _leaving = true;
+    _host.switch_to_game();
+}
+
+void TitleScreen::_start_delete_confirmation(int64_t slot) {
+    confirming_delete = true;
+    delete_slot = slot;
+    _host.request_redraw();
+}
+
+void TitleScreen::_confirm_delete() {
+    _saves.delete_save(delete_slot);
+    confirming_delete = false;
+    delete_slot = -1;
+    _refresh_slot_info();
+    _build_buttons();
+    _host.request_redraw();
+}
+
+void TitleScreen::_cancel_delete() {
+    confirming_delete = false;
+    delete_slot = -1;
+    _host.request_redraw();
+}
+
+void TitleScreen::_on_overlay_closed() {
+    _host.request_redraw();
+}
+
+Rect TitleScreen::_get_slot_button_rect(int64_t index) {
+    return {SCREEN_SIZE.x / 2 - SLOT_BUTTON_WIDTH / 2,
+            SLOT_BUTTONS_TOP + static_cast<double>(index) * (SLOT_BUTTON_HEIGHT + BUTTON_SPACING),
+            SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
+}
+
+Rect TitleScreen::_get_delete_button_rect(int64_t slot) {
+    Rect btn = _get_slot_button_rect(slot);
+    return {btn.x + btn.w - DELETE_BUTTON_SIZE - DELETE_BUTTON_INSET, btn.y + DELETE_BUTTON_INSET,
+            DELETE_BUTTON_SIZE, DELETE_BUTTON_SIZE};
+}
+
+Rect TitleScreen::_get_confirm_dialog_rect() {
+    return {(SCREEN_SIZE.x - CONFIRM_DIALOG_WIDTH) / 2, (SCREEN_SIZE.y - CONFIRM_DIALOG_HEIGHT) / 2,
+            CONFIRM_DIALOG_WIDTH, CONFIRM_DIALOG_HEIGHT};
+}
+
+Rect TitleScreen::_get_confirm_yes_rect() {
+    Rect dialog = _get_confirm_dialog_rect();
+    return {dialog.x + dialog.w / 2 - CONFIRM_BTN_WIDTH - CONFIRM_BTN_GAP,
+            dialog.y + dialog.h - CONFIRM_BTN_HEIGHT - CONFIRM_BTN_BOTTOM, CONFIRM_BTN_WIDTH,
+            CONFIRM_BTN_HEIGHT};
+}
+
+Rect TitleScreen::_get_confirm_no_rect() {
+    Rect yes = _get_confirm_yes_rect();
+    Rect dialog = _get_confirm_dialog_rect();
+    return {dialog.x + dialog.w / 2 + CONFIRM_BTN_GAP, yes.y, CONFIRM_BTN_WIDTH,
+            CONFIRM_BTN_HEIGHT};
+}
+
+void TitleScreen::draw(Canvas& canvas) {
+    Vec2 pointer = _host.pointer_position();
+    canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, Colors::BLACK);
+    Ui::draw_text_centered(canvas, font, "SWORD OF MIRETHUL", SCREEN_SIZE, 100, 48,
+                           Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)));
+    Ui::draw_text_centered(canvas, font, "A Roguelike Adventure", SCREEN_SIZE, 145, 24,
+                           Colors::GRAY);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        _draw_slot_button(canvas, i, pointer);
+    _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS", pointer);
+    _draw_page_button(canvas, credits_button_rect, "CREDITS", pointer);
+    Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
+                           Colors::DARK_GRAY);
+    if (confirming_delete)
+        _draw_confirm_dialog(canvas, pointer);
+    if (instructions_screen.is_open())
+        instructions_screen.draw(canvas, font, anim_time);
+    if (credits_screen.is_open())
+        credits_screen.draw(canvas, font, anim_time);
+}
+
+void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer) {
+    const SlotButton& btn = buttons[index];
+    bool selected = static_cast<int64_t>(index) == selected_index;
+    Color background = DARK_BACKGROUND;
+    if (btn.is_pressed)
+        background = PRESSED_BACKGROUND;
+    else if (selected || btn.is_hovered)
+        background = LIGHT_BACKGROUND;
+    canvas.fill_rect(btn.rect, background);
+    Color outline =
+        selected ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE;
+    Ui::draw_rect_border(canvas, btn.rect, outline, OUTLINE_WIDTH);
+
+    const auto& info = slot_info[static_cast<size_t>(btn.slot)];
+    if (!info) {
+        draw_label(canvas, font, btn.text, btn.rect, 28, selected ? Colors::WHITE : Colors::GRAY);
+        return;
+    }
+    double left = btn.rect.x + PREVIEW_LEFT;
+    canvas.draw_text(font, btn.text, {left, btn.rect.y + CONTINUE_BASELINE}, 24,
+                     selected ? Colors::WHITE : Colors::GRAY);
+    char stats[96];
+    std::snprintf(stats, sizeof stats, "Lvl %lld | Depth %lld | %lld kills",
+                  static_cast<long long>(info->level), static_cast<long long>(info->dungeon_level),
+                  static_cast<long long>(info->monsters_slain));
+    canvas.draw_text(font, stats, {left, btn.rect.y + STATS_BASELINE}, 18,
+                     selected ? Colors::LIGHT_GRAY : Ui::DIM_GRAY);
+    canvas.draw_text(font, info->formatted_time, {left, btn.rect.y + TIME_BASELINE}, 14,
+                     Ui::DIM_GRAY);
+
+    Rect del = _get_delete_button_rect(btn.slot);
+    canvas.fill_rect(del, Colors::DARK_RED);
+    canvas.draw_text(font, "X", {del.x + DELETE_X_LEFT, del.y + DELETE_X_BASELINE}, 20,
+                     del.contains(pointer) ? Colors::INDIAN_RED : Colors::DARK_GRAY);
+}
+
+void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::string_view label,
+                                    Vec2 pointer) {
+    bool hovered = rect.contains(pointer);
+    canvas.fill_rect(rect, hovered ? LIGHT_BACKGROUND : DARK_BACKGROUND);
+    Ui::draw_rect_border(
+        canvas, rect,
+        hovered ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE,
+        OUTLINE_WIDTH);
+    draw_label(canvas, font, label, rect, 28, hovered ? Colors::WHITE : Colors::GRAY);
+}
+
+void TitleScreen::_draw_confirm_dialog(Canvas& canvas, Vec2 pointer) {
+    canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, DIM_OVERLAY);
+    Rect dialog = _get_confirm_dialog_rect();
+    canvas.fill_rect(dialog, DIALOG_BACKGROUND);
+    Ui::draw_rect_border(canvas, dialog, Colors::INDIAN_RED, OUTLINE_WIDTH);
+    Ui::draw_text_centered_in(canvas, font, "DELETE SAVE?", dialog.x, dialog.w, dialog.y + 40, 28,
+                              Colors::INDIAN_RED);
+    Ui::draw_text_centered_in(canvas, font, "Your save will be permanently deleted!", dialog.x,
+                              dialog.w, dialog.y + 70, 16, Colors::WHITE);
+
+    Rect yes = _get_confirm_yes_rect();
+    canvas.fill_rect(yes, yes.contains(pointer) ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
+    Ui::draw_rect_border(canvas, yes, Colors::INDIAN_RED, OUTLINE_WIDTH);
+    draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
+
+    Rect no = _get_confirm_no_rect();
+    canvas.fill_rect(no, no.contains(pointer) ? CANCEL_BACKGROUND_HOVER : CANCEL_BACKGROUND);
+    Ui::draw_rect_border(canvas, no, Colors::GRAY, OUTLINE_WIDTH);
+    draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
+}
+
+void TitleScreen::dump_state(nlohmann::json& out) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SlotButton& btn : buttons) {
+        list.push_back({{"text", btn.text},
+                        {"slot", btn.slot},
+                        {"is_new_game", btn.is_new_game},
+                        {"is_hovered", btn.is_hovered},
+                        {"is_pressed", btn.is_pressed}});
+    }
+    out["title"] = {{"buttons", list},
+                    {"selected_index", selected_index},
+                    {"confirming_delete", confirming_delete},
+                    {"delete_slot", delete_slot},
+                    {"instructions", instructions_screen.dump_state()},
+                    {"credits", credits_screen.dump_state()}};
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "save_manager.h"
+#include "ui/credits_screen.h"
+#include "ui/instructions_screen.h"
+
+// One save slot's button: NEW GAME for an empty slot, CONTINUE with a preview otherwise.
+struct SlotButton {
+    Rect rect;
+    std::string text;
+    int64_t slot = 0;
+    bool is_new_game = true;
+    bool is_hovered = false;
+    // A left press landed here and its release has not been handled yet.
+    bool is_pressed = false;
+};
+
+// The screen the application opens on: the title, one button per save slot (with a delete
+// button and its confirmation dialog), and the instructions and credits pages over it.
+class TitleScreen : public Screen {
+  public:
+    static constexpr double SLOT_BUTTON_WIDTH = 600;
+    static constexpr double SLOT_BUTTON_HEIGHT = 100;
+    static constexpr double BUTTON_SPACING = 20;
+    static constexpr double SLOT_BUTTONS_TOP = 200;
+    static constexpr double DELETE_BUTTON_SIZE = 40;
+    static constexpr double DELETE_BUTTON_INSET = 5;
+    static constexpr double CONFIRM_DIALOG_WIDTH = 400;
+    static constexpr double CONFIRM_DIALOG_HEIGHT = 180;
+    static constexpr double CONFIRM_BTN_WIDTH = 120;
+    static constexpr double CONFIRM_BTN_HEIGHT = 50;
+    static constexpr double CONFIRM_BTN_GAP = 15;     // from the dialog's centre line
+    static constexpr double CONFIRM_BTN_BOTTOM = 20;  // from the dialog's bottom
+
+    TitleScreen(Host& host, SaveManager& saves);
+
+    void start() override;
+    void update(double delta) override;
+    void handle_input(const InputEvent& event) override;
+    void draw(Canvas& canvas) override;
+    std::string_view screen_name() const override { return "title"; }
+    void dump_state(nlohmann::json& out) const override;
+
+    // Layout on the fixed 1152 x 608 screen.
+    static Rect _get_slot_button_rect(int64_t index);
+    static Rect _get_delete_button_rect(int64_t slot);
+    static Rect _get_confirm_dialog_rect();
+    static Rect _get_confirm_yes_rect();
+    static Rect _get_confirm_no_rect();
+
+    std::vector<SlotButton> buttons;
+    int64_t selected_index = 0;
+    double anim_time = 0;
+    std::vector<std::optional<SlotInfo>> slot_info;
+    bool confirming_delete = false;
+    int64_t delete_slot = -1;
+    InstructionsScreen instructions_screen;
+    CreditsScreen credits_screen;
+    Rect instructions_button_rect;
+    Rect credits_button_rect;
+    Font font;
+
+  private:
+    void _refresh_slot_info();
+    void _build_buttons();
+    void _on_button_pressed(const SlotButton& btn);
+    void _start_new_game(int64_t slot);
+    void _continue_game(int64_t slot);
+    void _start_delete_confirmation(int64_t slot);
+    void _confirm_delete();
+    void _cancel_delete();
+    void _on_overlay_closed();
+    void _handle_dialog_input(const InputEvent& event);
+    void _handle_press(Vec2 point);
+    void _handle_release(Vec2 point);
+    void _handle_motion(Vec2 point);
+
+    void _draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer);
+    void _draw_page_button(Canvas& canvas, const Rect& rect, std::string_view label, Vec2 pointer);
+    void _draw_confirm_dialog(Canvas& canvas, Vec2 pointer);
+
+    Host& _host;
+    SaveManager& _saves;
+    // Set once a slot has been chosen: the switch happens after the frame, and nothing may
+    // choose again (and delete or switch twice) before it does.
+    bool _leaving = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "ui/scroll_page.h"
+
+// The how-to-play page: a header picture, the text in sections (four headings with a tile
+// icon) and, inside the monsters section, a grid of the eleven monster kinds.
+class InstructionsScreen : public ScrollPage {
+  public:
+    static constexpr double CONTENT_MARGIN_X = 80;
+    static constexpr double LINE_HEIGHT = 34;
+    static constexpr double HEADER_IMAGE_PADDING_TOP = -90;
+    static constexpr double HEADER_IMAGE_WIDTH = 1024;
+    static constexpr double HEADER_IMAGE_HEIGHT = 565;
+    static constexpr double HEADER_IMAGE_GAP = 40;  // between the picture and the first line
+    static constexpr double HEADER_TILE_SIZE = 32;
+    static constexpr double HEADER_TILE_SPACING = 8;
+    static constexpr double MONSTER_ICON_SIZE = 48;
+    static constexpr double MONSTER_SPACING_X = 180;
+    static constexpr double MONSTER_SPACING_Y = 90;
+    static constexpr int64_t MONSTERS_PER_ROW = 4;
+    static constexpr double MONSTER_GRID_PADDING = 20;  // below the grid's last row
+    static constexpr double MONSTER_NAME_BASELINE = 64;
+    static constexpr int MONSTER_NAME_FONT_SIZE = 16;
+
+    static constexpr std::array<std::string_view, 11> MONSTER_NAMES = {
+        "Slime",    "Spider",   "Goblin", "Orc",      "Skeleton", "Ogre",
+        "Gargoyle", "Werebear", "Wraith", "Assassin", "Wizard"};
+    static const std::array<std::string_view, 110> INSTRUCTIONS;
+
+    explicit InstructionsScreen(Host& host);
+
+    // The icon beside a heading, or none.
+    Texture _get_header_tile(std::string_view header_text) const;
+    // The header picture's shown size for a view width.
+    static Vec2 header_image_size(double view_width);
+    static double monster_grid_height();
+
+    Texture header_image;
+    std::array<Texture, 11> monster_sprites;
+    Texture tile_chest;
+    Texture tile_stairs;
+    Texture tile_temple;
+    Texture tile_gold;
+
+  protected:
+    double _content_height(const Vec2& view) const override;
+    void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) override;
+
+  private:
+    void _draw_monster_grid(Canvas& canvas, const Font& font, double top, const Vec2& view);
+};

@@ -1,0 +1,201 @@
+#include "ui/scroll_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+constexpr size_t MAX_HEADING_LENGTH = 19;
+
+constexpr Color TRACK_COLOR{0.35, 0.22, 0.1, 0.3};
+constexpr Color THUMB_COLOR{0.35, 0.22, 0.1, 0.75};
+constexpr Color CLOSE_BACKGROUND{0.45, 0.3, 0.16, 0.9};
+constexpr Color CLOSE_BACKGROUND_HOVER{0.7, 0.55, 0.33, 0.95};
+constexpr Color CLOSE_LABEL{0.95, 0.9, 0.78, 1.0};
+constexpr Color CLOSE_LABEL_HOVER{0.2, 0.12, 0.05, 1.0};
+constexpr Color CLOSE_BORDER{0.3, 0.18, 0.08, 1.0};
+constexpr double CLOSE_BORDER_WIDTH = 2;
+// Lifts a label centred by its line height so that it sits optically in the middle.
+constexpr double LABEL_RISE = 4;
+}  // namespace
+
+LineKind line_kind(std::string_view line) {
+    if (line.empty())
+        return LineKind::BLANK;
+    if (line == MONSTER_GRID_MARKER)
+        return LineKind::MARKER;
+    if (line.size() > MAX_HEADING_LENGTH)
+        return LineKind::BODY;
+    for (char c : line) {
+        if (std::islower(static_cast<unsigned char>(c)))
+            return LineKind::BODY;
+    }
+    return LineKind::HEADING;
+}
+
+void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
+                       int size, const Color& color, double rise) {
+    double height = canvas.measure_text(font, text, size).y;
+    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
+                              rect.y + (rect.h + height) / 2 - rise, size, color);
+}
+
+ScrollPage::ScrollPage(Host& host, double line_height)
+    : parchment_texture(host.resources().load_texture("assets/parchment.png")),
+      _host(host),
+      _line_height(line_height) {}
+
+void ScrollPage::set_callbacks(std::function<void()> close_cb, std::function<void()> redraw_cb) {
+    _close_callback = std::move(close_cb);
+    _redraw_callback = std::move(redraw_cb);
+}
+
+void ScrollPage::open() {
+    is_open_state = true;
+    scroll_offset = 0;
+    is_dragging = false;
+    _request_redraw();
+}
+
+void ScrollPage::close() {
+    is_open_state = false;
+    is_dragging = false;
+    Ui::call_if_set(_close_callback);
+    _request_redraw();
+}
+
+void ScrollPage::handle_input(const InputEvent& event) {
+    if (!is_open_state)
+        return;
+    if (event.is_key_down(Key::ESCAPE)) {
+        close();
+        return;
+    }
+    if (event.type == InputType::WHEEL_UP || event.type == InputType::WHEEL_DOWN) {
+        double step = event.type == InputType::WHEEL_UP ? -SCROLL_SPEED : SCROLL_SPEED;
+        _set_scroll(scroll_offset + step);
+        return;
+    }
+    if (event.is_left_press()) {
+        if (get_close_button_rect().contains(event.position))
+            return;
+        is_dragging = true;
+        drag_start_y = event.position.y;
+        drag_start_scroll = scroll_offset;
+        return;
+    }
+    if (event.is_left_release()) {
+        bool was_tap =
+            !is_dragging || std::abs(event.position.y - drag_start_y) < CLOSE_DRAG_TOLERANCE;
+        if (was_tap && get_close_button_rect().contains(event.position)) {
+            close();
+            return;
+        }
+        is_dragging = false;
+        return;
+    }
+    if (event.type == InputType::POINTER_MOTION && is_dragging) {
+        _set_scroll(drag_start_scroll + (drag_start_y - event.position.y));
+        return;
+    }
+    if (event.type == InputType::TOUCH_DRAG)
+        _set_scroll(scroll_offset - event.relative.y);
+}
+
+void ScrollPage::draw(Canvas& canvas, const Font& draw_font, double anim_time) {
+    if (!is_open_state)
+        return;
+    Vec2 view = _host.view_size();
+    _last_viewport_size = view;
+    double content_height = _content_height(view);
+    double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    max_scroll = std::max(0.0, content_height - area_height);
+    // A taller view than at the last paint may leave less to scroll.
+    scroll_offset = std::clamp(scroll_offset, 0.0, max_scroll);
+
+    Rect whole{0, 0, view.x, view.y};
+    if (parchment_texture)
+        canvas.draw_texture_rect(parchment_texture, whole, Colors::WHITE);
+    else
+        canvas.fill_rect(whole, PARCHMENT_COLOR);
+    _draw_content(canvas, draw_font, view);
+    if (max_scroll > 0)
+        _draw_scroll_indicator(canvas, view, content_height);
+    _draw_close_button(canvas, draw_font, view, anim_time);
+}
+
+nlohmann::json ScrollPage::dump_state() const {
+    return {{"open", is_open_state},
+            {"scroll_offset", scroll_offset},
+            {"max_scroll", max_scroll},
+            {"is_dragging", is_dragging}};
+}
+
+bool ScrollPage::_is_line_shown(double baseline_y, double view_height) const {
+    return baseline_y >= CONTENT_MARGIN_TOP - _line_height &&
+           baseline_y <= view_height - CONTENT_MARGIN_BOTTOM;
+}
+
+void ScrollPage::_draw_line(Canvas& canvas, const Font& font, std::string_view text,
+                            double baseline_y, double view_width, const Texture& icon) {
+    switch (line_kind(text)) {
+        case LineKind::HEADING: {
+            double text_width = canvas.measure_text(font, text, HEADING_FONT_SIZE).x;
+            double group_width = icon ? text_width + ICON_SPACING + ICON_SIZE : text_width;
+            double x = (view_width - group_width) / 2;
+            canvas.draw_text(font, text, {x, baseline_y}, HEADING_FONT_SIZE, HEADING_COLOR);
+            if (icon) {
+                canvas.draw_texture_rect(icon,
+                                         {x + text_width + ICON_SPACING,
+                                          baseline_y - ICON_BASELINE_RISE, ICON_SIZE, ICON_SIZE},
+                                         Colors::WHITE);
+            }
+            break;
+        }
+        case LineKind::BODY: {
+            Ui::draw_text_centered_in(canvas, font, text, 0, view_width, baseline_y, BODY_FONT_SIZE,
+                                      BODY_COLOR);
+            break;
+        }
+        case LineKind::BLANK:
+        case LineKind::MARKER:
+            break;
+    }
+}
+
+Rect ScrollPage::_close_button_rect(const Vec2& view) {
+    return {view.x / 2 - CLOSE_BUTTON_WIDTH / 2,
+            view.y - CLOSE_BUTTON_BOTTOM_GAP - CLOSE_BUTTON_HEIGHT, CLOSE_BUTTON_WIDTH,
+            CLOSE_BUTTON_HEIGHT};
+}
+
+void ScrollPage::_set_scroll(double offset) {
+    scroll_offset = std::clamp(offset, 0.0, max_scroll);
+    _request_redraw();
+}
+
+void ScrollPage::_request_redraw() {
+    Ui::call_if_set(_redraw_callback);
+}
+
+void ScrollPage::_draw_scroll_indicator(Canvas& canvas, const Vec2& view, double content_height) {
+    double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    double track_height = view.y - 2 * TRACK_TOP;
+    double thumb_height = std::max(MIN_THUMB_HEIGHT, track_height * area_height / content_height);
+    double thumb_top = TRACK_TOP + (scroll_offset / max_scroll) * (track_height - thumb_height);
+    double x = view.x - TRACK_RIGHT_INSET;
+    canvas.fill_rect({x, TRACK_TOP, TRACK_WIDTH, track_height}, TRACK_COLOR);
+    canvas.fill_rect({x, thumb_top, TRACK_WIDTH, thumb_height}, THUMB_COLOR);
+}
+
+void ScrollPage::_draw_close_button(Canvas& canvas, const Font& font, const Vec2& view,
+                                    double anim_time) {
+    Rect rect = _close_button_rect(view);
+    bool hovered = rect.contains(_host.pointer_position());
+    canvas.fill_rect(rect, hovered ? CLOSE_BACKGROUND_HOVER : CLOSE_BACKGROUND);
+    Color border =
+        hovered ? CLOSE_BORDER.with_alpha(Ui::pulse(0.7, 0.3, 4.0, anim_time)) : CLOSE_BORDER;
+    Ui::draw_rect_border(canvas, rect, border, CLOSE_BORDER_WIDTH);
+    draw_button_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
+                      hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL, LABEL_RISE);
+}

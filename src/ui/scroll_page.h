@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "ui/ui_common.h"
+
+// What a line of a page's text is, decided from the text alone.
+enum class LineKind { BLANK, MARKER, HEADING, BODY };
+
+// The line that the instructions page replaces by its monster grid.
+inline constexpr std::string_view MONSTER_GRID_MARKER = "{{MONSTER_GRID}}";
+
+// A heading is short and written in capitals; every other non-blank line is body text.
+LineKind line_kind(std::string_view line);
+
+// A label centred in a button: horizontally, and with its baseline `rise` above the point
+// where its line height would sit centred.
+void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
+                       int size, const Color& color, double rise);
+
+// A full-view page over the title screen: parchment, lines of centred text that scroll by
+// drag, wheel and touch drag, a scroll indicator and a CLOSE button. The two pages differ
+// only in what scrolls, which they paint themselves.
+class ScrollPage {
+  public:
+    static constexpr double CONTENT_MARGIN_TOP = 100;
+    static constexpr double CONTENT_MARGIN_BOTTOM = 100;
+    static constexpr double SCROLL_SPEED = 40;
+    // A release on CLOSE after a drag this long (or longer) was a scroll, not a tap.
+    static constexpr double CLOSE_DRAG_TOLERANCE = 10;
+    static constexpr double CLOSE_BUTTON_WIDTH = 160;
+    static constexpr double CLOSE_BUTTON_HEIGHT = 50;
+    static constexpr double CLOSE_BUTTON_BOTTOM_GAP = 30;
+    static constexpr double TRACK_RIGHT_INSET = 30;
+    static constexpr double TRACK_WIDTH = 8;
+    static constexpr double TRACK_TOP = 120;
+    static constexpr double MIN_THUMB_HEIGHT = 30;
+    static constexpr int HEADING_FONT_SIZE = 32;
+    static constexpr int BODY_FONT_SIZE = 24;
+    static constexpr int CLOSE_FONT_SIZE = 24;
+
+    static constexpr Color PARCHMENT_COLOR{0.85, 0.75, 0.55, 1.0};
+    static constexpr Color HEADING_COLOR{0.55, 0.25, 0.1, 1.0};
+    static constexpr Color BODY_COLOR{0.25, 0.18, 0.1, 1.0};
+
+    virtual ~ScrollPage() = default;
+    ScrollPage(const ScrollPage&) = delete;
+    ScrollPage& operator=(const ScrollPage&) = delete;
+
+    // Either may be left out; an absent callback is skipped.
+    void set_callbacks(std::function<void()> close_cb = nullptr,
+                       std::function<void()> redraw_cb = nullptr);
+    // Shows the page from its top.
+    void open();
+    void close();
+    bool is_open() const { return is_open_state; }
+    // Ignores every event while closed.
+    void handle_input(const InputEvent& event);
+    // Paints the page over the whole view; nothing while closed.
+    void draw(Canvas& canvas, const Font& draw_font, double anim_time);
+
+    // The CLOSE button for the view size of the last paint.
+    Rect get_close_button_rect() const { return _close_button_rect(_last_viewport_size); }
+    // {open, scroll_offset, max_scroll, is_dragging}
+    nlohmann::json dump_state() const;
+
+    bool is_open_state = false;
+    double scroll_offset = 0;
+    double max_scroll = 0;
+    bool is_dragging = false;
+    double drag_start_y = 0;
+    double drag_start_scroll = 0;
+    Texture parchment_texture;
+
+  protected:
+    ScrollPage(Host& host, double line_height);
+
+    // Height of everything that scrolls, for a view of this size.
+    virtual double _content_height(const Vec2& view) const = 0;
+    // Paints what scrolls, at the current `scroll_offset`.
+    virtual void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) = 0;
+
+    // Lines whose baseline lies above the content area by more than a line, or below it, are
+    // left out; nothing is clipped, so a line may run into the top margin.
+    bool _is_line_shown(double baseline_y, double view_height) const;
+    // A heading or body line centred in the view; with an icon, the heading, a gap and the icon
+    // are centred as one group. A blank line paints nothing.
+    void _draw_line(Canvas& canvas, const Font& font, std::string_view text, double baseline_y,
+                    double view_width, const Texture& icon = nullptr);
+
+    Host& _host;
+    double _line_height;
+    Vec2 _last_viewport_size = Ui::DEFAULT_VIEW_SIZE;
+
+  private:
+    static constexpr double ICON_SIZE = 32;
+    static constexpr double ICON_SPACING = 8;
+    static constexpr double ICON_BASELINE_RISE = 28;
+
+    static Rect _close_button_rect(const Vec2& view);
+    void _set_scroll(double offset);
+    void _request_redraw();
+    void _draw_scroll_indicator(Canvas& canvas, const Vec2& view, double content_height);
+    void _draw_close_button(Canvas& canvas, const Font& font, const Vec2& view, double anim_time);
+
+    std::function<void()> _close_callback;
+    std::function<void()> _redraw_callback;
+};
