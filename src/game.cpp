@@ -50,12 +50,13 @@ void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
 
     bool with_sword = player.dungeon_level == sword_level && !player.has_sword_of_korvalen;
     DungeonGenerator generator;
-    dungeon = generator.generate(player.dungeon_level, NO_POS, player.battle_skill,
-                                 player.max_hp, skip_enemies, with_sword);
+    dungeon = generator.generate(player.dungeon_level, NO_POS, player.battle_skill, player.max_hp,
+                                 skip_enemies, with_sword);
     pathfinder.build_from_dungeon(*dungeon);
 
     std::vector<GridPos> excluded{dungeon->stairs_pos, dungeon->temple_pos};
-    for (const GridPos& p : dungeon->get_enemy_positions()) excluded.push_back(p);
+    for (const GridPos& p : dungeon->get_enemy_positions())
+        excluded.push_back(p);
     player.pos = dungeon->pick_random_walkable(excluded);
     fog.reveal_around(player.pos);
     rng().reseed_from_clock();
@@ -100,7 +101,8 @@ void GameScreen::update(double delta) {
         death_anim.update(delta, _host.view_size());
         return;
     }
-    if (dungeon && fog.is_revealed(dungeon->temple_pos)) _host.request_redraw();
+    if (dungeon && fog.is_revealed(dungeon->temple_pos))
+        _host.request_redraw();
 
     if (regen_timer > 0.0) {
         regen_timer -= delta;
@@ -114,15 +116,19 @@ void GameScreen::update(double delta) {
     _update_healing(delta);
 
     if (_is_fight_active()) {
-        if (current_combat->update(delta)) _host.request_redraw();
-        if (!current_combat->is_active()) _on_combat_ended();
+        if (current_combat->update(delta))
+            _host.request_redraw();
+        if (!current_combat->is_active())
+            _on_combat_ended();
         return;
     }
-    if (fog.update(delta)) _host.request_redraw();
+    if (fog.update(delta))
+        _host.request_redraw();
 
     wander_timer -= delta;
     if (wander_timer <= 0.0) {
-        if (!_is_on_temple()) _try_move_enemies();
+        if (!_is_on_temple())
+            _try_move_enemies();
         wander_timer = WANDER_INTERVAL;
     }
 
@@ -136,10 +142,12 @@ void GameScreen::update(double delta) {
 
     if (loot_timer > 0.0) {
         loot_timer -= delta;
-        if (loot_timer <= 0.0) _display_pending_loot();
+        if (loot_timer <= 0.0)
+            _display_pending_loot();
     }
 
-    if (move_timer <= 0.0) _update_movement();
+    if (move_timer <= 0.0)
+        _update_movement();
 }
 
 void GameScreen::_update_healing(double delta) {
@@ -148,7 +156,8 @@ void GameScreen::_update_healing(double delta) {
         return;
     }
     heal_timer -= delta;
-    if (heal_timer > 0.0) return;
+    if (heal_timer > 0.0)
+        return;
 
     bool on_temple = _is_on_temple();
     bool regenerating = regen_timer > 0.0;
@@ -161,8 +170,10 @@ void GameScreen::_update_healing(double delta) {
     if (in_combat) {
         interval /= REGEN_SPELL_MULTIPLIER;
     } else {
-        if (on_temple) interval /= TEMPLE_HEAL_MULTIPLIER;
-        if (regenerating) interval /= REGEN_SPELL_MULTIPLIER;
+        if (on_temple)
+            interval /= TEMPLE_HEAL_MULTIPLIER;
+        if (regenerating)
+            interval /= REGEN_SPELL_MULTIPLIER;
     }
     player.hp += 1;
 
@@ -186,20 +197,23 @@ void GameScreen::_update_movement() {
         GridPos offset;
     };
     static constexpr Step STEPS[] = {
-        {Action::UI_UP_LEFT, {-1, -1}}, {Action::UI_UP_RIGHT, {1, -1}},
+        {Action::UI_UP_LEFT, {-1, -1}},  {Action::UI_UP_RIGHT, {1, -1}},
         {Action::UI_DOWN_LEFT, {-1, 1}}, {Action::UI_DOWN_RIGHT, {1, 1}},
         {Action::UI_UP, {0, -1}},        {Action::UI_DOWN, {0, 1}},
         {Action::UI_LEFT, {-1, 0}},      {Action::UI_RIGHT, {1, 0}},
     };
     const Input& input = _host.input();
     for (const Step& step : STEPS) {
-        if (!input.is_action_pressed(step.action)) continue;
+        if (!input.is_action_pressed(step.action))
+            continue;
         GridPos target = player.pos + step.offset;
-        if (!_can_move_to(target)) return;
+        if (!_can_move_to(target))
+            return;
         player.pos = target;
         fog.reveal_around(player.pos);
         _check_tile_interactions();
-        if (!_is_on_temple()) _try_move_enemies();
+        if (!_is_on_temple())
+            _try_move_enemies();
         move_timer = move_delay;
         _host.request_redraw();
         return;
@@ -231,24 +245,29 @@ void GameScreen::_show_next_message() {
 void GameScreen::_start_music_deferred() {
     // The host drops the timer with this screen, so it never fires on a screen that is gone.
     _host.start_timer(0.1, [this] {
-        if (!_left && music_player) music_player->play();
+        if (!_left && music_player)
+            music_player->play();
     });
 }
 
 void GameScreen::_on_music_finished() {
-    if (!victory_screen.is_open() && music_player) music_player->play();
+    if (!victory_screen.is_open() && music_player)
+        music_player->play();
 }
 
 void GameScreen::_on_victory_music_finished() {
-    if (victory_music_player) victory_music_player->play();
+    if (victory_music_player)
+        victory_music_player->play();
 }
 
 void GameScreen::_stop_dungeon_music() {
-    if (music_player) music_player->stop();
+    if (music_player)
+        music_player->stop();
 }
 
 void GameScreen::_play_victory_music() {
-    if (victory_music_player) victory_music_player->play();
+    if (victory_music_player)
+        victory_music_player->play();
 }
 
 void GameScreen::_connect_overlays() {
@@ -262,10 +281,9 @@ void GameScreen::_connect_overlays() {
 
     touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
     touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
-    pause_menu.set_callbacks(
-        [this] { _save_game(); }, message, quit, redraw,
-        [this] { return touch_controls.get_menu_button_rect(); }, hide_touch, show_touch,
-        [this] { return _is_on_temple(); });
+    pause_menu.set_callbacks([this] { _save_game(); }, message, quit, redraw,
+                             [this] { return touch_controls.get_menu_button_rect(); }, hide_touch,
+                             show_touch, [this] { return _is_on_temple(); });
     spell_menu.set_callbacks(
         message, redraw, [this] { _cast_shield(); }, [this] { _cast_teleport(); },
         [this] { _cast_regeneration(); }, [this] { _cast_invisibility(); },
@@ -283,6 +301,10 @@ void GameScreen::_quit_to_title() {
     _host.switch_to_title();
 }
 
-bool GameScreen::_is_fight_active() const { return current_combat && current_combat->is_active(); }
+bool GameScreen::_is_fight_active() const {
+    return current_combat && current_combat->is_active();
+}
 
-bool GameScreen::_is_on_temple() const { return dungeon && player.pos == dungeon->temple_pos; }
+bool GameScreen::_is_on_temple() const {
+    return dungeon && player.pos == dungeon->temple_pos;
+}

@@ -30,7 +30,7 @@ class SaveManager;
 // music), game_encounters.cpp (monsters and fights), game_tiles.cpp (tile events, chests,
 // spells, stairs), game_input.cpp, game_draw.cpp, game_save.cpp and game_dump.cpp.
 class GameScreen : public Screen {
-public:
+  public:
     static constexpr double BASE_HEAL_INTERVAL = 4.0;
     static constexpr double TEMPLE_HEAL_MULTIPLIER = 2.0;
     static constexpr double REGEN_SPELL_MULTIPLIER = 2.0;
@@ -94,7 +94,7 @@ public:
     double respawn_timer = RESPAWN_INTERVAL;
     int64_t sword_level = -1;
 
-private:
+  private:
     friend struct GameScreenAccess;  // tests drive the private rules directly
 
     // Lifecycle and frame loop (game.cpp).
@@ -142,14 +142,13 @@ private:
     void _draw_game_world(Canvas& canvas);
     void _draw_sidebar(Canvas& canvas);
     void _draw_message_row(Canvas& canvas);
-    void _draw_tile_texture(Canvas& canvas, const Texture& texture, int64_t grid_x,
-                            int64_t grid_y);
+    void _draw_tile_texture(Canvas& canvas, const Texture& texture, int64_t grid_x, int64_t grid_y);
     void _draw_tile_texture_modulated(Canvas& canvas, const Texture& texture, int64_t grid_x,
                                       int64_t grid_y, const Color& modulate);
     void _draw_tile_texture_rotated(Canvas& canvas, const Texture& texture, int64_t grid_x,
                                     int64_t grid_y, double rotation);
-    void _draw_tile_char(Canvas& canvas, std::string_view tile_char, int64_t grid_x,
-                         int64_t grid_y, const Color& color);
+    void _draw_tile_char(Canvas& canvas, std::string_view tile_char, int64_t grid_x, int64_t grid_y,
+                         const Color& color);
     void _draw_text_at(Canvas& canvas, std::string_view text, int64_t grid_x, int64_t grid_y,
                        const Color& color);
     void _draw_temple(Canvas& canvas, int64_t grid_x, int64_t grid_y);

@@ -9,7 +9,7 @@ using GameConfig::TILE_SIZE;
 namespace {
 constexpr Color BACKGROUND{0.05, 0.05, 0.07, 1.0};
 constexpr const char* ENEMY_SPRITE_PATHS[] = {
-    "assets/slime.png",    "assets/spider.png",   "assets/goblin.png", "assets/orc.png",
+    "assets/slime.png",    "assets/spider.png",   "assets/goblin.png",   "assets/orc.png",
     "assets/skeleton.png", "assets/ogre.png",     "assets/gargoyle.png", "assets/werebear.png",
     "assets/wraith.png",   "assets/assassin.png", "assets/wizard.png",
 };
@@ -26,7 +26,8 @@ void GameScreen::_load_textures() {
     _gold_texture = res.load_texture("assets/gold.png");
     _chest_texture = res.load_texture("assets/chest.png");
     _enemy_sprites.clear();
-    for (const char* path : ENEMY_SPRITE_PATHS) _enemy_sprites.push_back(res.load_texture(path));
+    for (const char* path : ENEMY_SPRITE_PATHS)
+        _enemy_sprites.push_back(res.load_texture(path));
 }
 
 void GameScreen::draw(Canvas& canvas) {
@@ -35,11 +36,16 @@ void GameScreen::draw(Canvas& canvas) {
     _draw_game_world(canvas);
     _draw_sidebar(canvas);
     _draw_message_row(canvas);
-    if (pause_menu.is_open()) pause_menu.draw(canvas, anim_time);
-    if (spell_menu.is_open()) spell_menu.draw(canvas, player, anim_time);
-    if (chest_popup.is_open()) chest_popup.draw(canvas, anim_time);
-    if (player.hp <= 0) death_anim.draw(canvas, anim_time, player);
-    if (victory_screen.is_open()) victory_screen.draw(canvas, anim_time, player);
+    if (pause_menu.is_open())
+        pause_menu.draw(canvas, anim_time);
+    if (spell_menu.is_open())
+        spell_menu.draw(canvas, player, anim_time);
+    if (chest_popup.is_open())
+        chest_popup.draw(canvas, anim_time);
+    if (player.hp <= 0)
+        death_anim.draw(canvas, anim_time, player);
+    if (victory_screen.is_open())
+        victory_screen.draw(canvas, anim_time, player);
 }
 
 void GameScreen::_draw_game_world(Canvas& canvas) {
@@ -53,25 +59,29 @@ void GameScreen::_draw_game_world(Canvas& canvas) {
         }
     }
     for (const GridPos& cell : d.walkable_tiles) {
-        if (!fog.is_revealed(cell)) continue;
-        _draw_tile_texture_rotated(canvas, _floor_texture, cell.x, cell.y,
-                                   d.rotation_at(cell));
+        if (!fog.is_revealed(cell))
+            continue;
+        _draw_tile_texture_rotated(canvas, _floor_texture, cell.x, cell.y, d.rotation_at(cell));
     }
     if (d.stairs_pos != NO_POS && fog.is_revealed(d.stairs_pos)) {
         _draw_tile_texture(canvas, _stairs_texture, d.stairs_pos.x, d.stairs_pos.y);
     }
-    if (fog.is_revealed(d.temple_pos)) _draw_temple(canvas, d.temple_pos.x, d.temple_pos.y);
+    if (fog.is_revealed(d.temple_pos))
+        _draw_temple(canvas, d.temple_pos.x, d.temple_pos.y);
     if (d.sword_pos != NO_POS && fog.is_revealed(d.sword_pos)) {
         _draw_sword(canvas, d.sword_pos.x, d.sword_pos.y);
     }
     for (const auto& pile : d.gold_piles) {
-        if (fog.is_revealed(pile.first)) _draw_gold(canvas, pile.first.x, pile.first.y);
+        if (fog.is_revealed(pile.first))
+            _draw_gold(canvas, pile.first.x, pile.first.y);
     }
     for (const GridPos& chest : d.chests) {
-        if (fog.is_revealed(chest)) _draw_tile_texture(canvas, _chest_texture, chest.x, chest.y);
+        if (fog.is_revealed(chest))
+            _draw_tile_texture(canvas, _chest_texture, chest.x, chest.y);
     }
     for (const Enemy& enemy : d.enemies) {
-        if (enemy.is_alive && fog.is_revealed(enemy.pos)) _draw_enemy(canvas, enemy);
+        if (enemy.is_alive && fog.is_revealed(enemy.pos))
+            _draw_enemy(canvas, enemy);
     }
     _draw_tile_texture(canvas, _hero_texture, player.pos.x, player.pos.y);
 }
@@ -105,7 +115,8 @@ void GameScreen::_draw_sidebar(Canvas& canvas) {
 }
 
 void GameScreen::_draw_message_row(Canvas& canvas) {
-    if (current_message.empty() || message_timer <= 0.0) return;
+    if (current_message.empty() || message_timer <= 0.0)
+        return;
     double alpha = message_timer < 0.5 ? message_timer / 0.5 : 1.0;
     Vec2 size = canvas.measure_text(_font, current_message, int(TILE_SIZE));
     canvas.draw_text(_font, current_message, {double(TILE_SIZE), (TILE_SIZE + size.y) / 2.0},
@@ -114,7 +125,8 @@ void GameScreen::_draw_message_row(Canvas& canvas) {
 
 void GameScreen::_draw_tile_texture(Canvas& canvas, const Texture& texture, int64_t grid_x,
                                     int64_t grid_y) {
-    if (!texture) return;
+    if (!texture)
+        return;
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
     canvas.draw_texture(texture, {origin.x + (TILE_SIZE - texture->width) / 2.0,
                                   origin.y + (TILE_SIZE - texture->height) / 2.0});
@@ -123,7 +135,8 @@ void GameScreen::_draw_tile_texture(Canvas& canvas, const Texture& texture, int6
 void GameScreen::_draw_tile_texture_modulated(Canvas& canvas, const Texture& texture,
                                               int64_t grid_x, int64_t grid_y,
                                               const Color& modulate) {
-    if (!texture) return;
+    if (!texture)
+        return;
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
     canvas.draw_texture_rect(texture,
                              {origin.x + (TILE_SIZE - texture->width) / 2.0,
@@ -132,9 +145,10 @@ void GameScreen::_draw_tile_texture_modulated(Canvas& canvas, const Texture& tex
                              modulate);
 }
 
-void GameScreen::_draw_tile_texture_rotated(Canvas& canvas, const Texture& texture,
-                                            int64_t grid_x, int64_t grid_y, double rotation) {
-    if (!texture) return;
+void GameScreen::_draw_tile_texture_rotated(Canvas& canvas, const Texture& texture, int64_t grid_x,
+                                            int64_t grid_y, double rotation) {
+    if (!texture)
+        return;
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
     canvas.set_transform({origin.x + TILE_SIZE / 2.0, origin.y + TILE_SIZE / 2.0}, rotation);
     canvas.draw_texture(texture, {-texture->width / 2.0, -texture->height / 2.0});
@@ -154,8 +168,8 @@ void GameScreen::_draw_text_at(Canvas& canvas, std::string_view text, int64_t gr
                                int64_t grid_y, const Color& color) {
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
     Vec2 size = canvas.measure_text(_font, text, int(TILE_SIZE));
-    canvas.draw_text(_font, text, {origin.x, origin.y + (TILE_SIZE + size.y) / 2.0},
-                     int(TILE_SIZE), color);
+    canvas.draw_text(_font, text, {origin.x, origin.y + (TILE_SIZE + size.y) / 2.0}, int(TILE_SIZE),
+                     color);
 }
 
 void GameScreen::_draw_temple(Canvas& canvas, int64_t grid_x, int64_t grid_y) {
@@ -196,8 +210,10 @@ void GameScreen::_draw_enemy(Canvas& canvas, const Enemy& enemy) {
     const Texture& sprite = _get_enemy_sprite(enemy.type);
     if (!sprite) {
         Color color = Colors::ORANGE;
-        if (enemy.battle_skill < player.battle_skill - 5) color = Colors::LIME_GREEN;
-        if (enemy.battle_skill > player.battle_skill + 5) color = Colors::INDIAN_RED;
+        if (enemy.battle_skill < player.battle_skill - 5)
+            color = Colors::LIME_GREEN;
+        if (enemy.battle_skill > player.battle_skill + 5)
+            color = Colors::INDIAN_RED;
         _draw_tile_char(canvas, enemy.display_char, enemy.pos.x, enemy.pos.y, color);
         return;
     }
@@ -212,6 +228,7 @@ void GameScreen::_draw_enemy(Canvas& canvas, const Enemy& enemy) {
 
 const Texture& GameScreen::_get_enemy_sprite(EnemyType enemy_type) const {
     auto index = static_cast<size_t>(enemy_type);
-    if (index >= _enemy_sprites.size()) return _no_texture;
+    if (index >= _enemy_sprites.size())
+        return _no_texture;
     return _enemy_sprites[index];
 }

@@ -3,21 +3,28 @@
 #include "save_manager.h"
 
 namespace {
-nlohmann::json pos_json(const GridPos& p) { return nlohmann::json::array({p.x, p.y}); }
+nlohmann::json pos_json(const GridPos& p) {
+    return nlohmann::json::array({p.x, p.y});
+}
 
 template <typename Cells>
 nlohmann::json positions_json(const Cells& cells) {
     nlohmann::json out = nlohmann::json::array();
-    for (const GridPos& p : cells) out.push_back(pos_json(p));
+    for (const GridPos& p : cells)
+        out.push_back(pos_json(p));
     return out;
 }
 
 const char* result_name(CombatResult result) {
     switch (result) {
-        case CombatResult::ONGOING: return "ONGOING";
-        case CombatResult::PLAYER_VICTORY: return "PLAYER_VICTORY";
-        case CombatResult::PLAYER_DEFEATED: return "PLAYER_DEFEATED";
-        case CombatResult::PLAYER_FLED: return "PLAYER_FLED";
+        case CombatResult::ONGOING:
+            return "ONGOING";
+        case CombatResult::PLAYER_VICTORY:
+            return "PLAYER_VICTORY";
+        case CombatResult::PLAYER_DEFEATED:
+            return "PLAYER_DEFEATED";
+        case CombatResult::PLAYER_FLED:
+            return "PLAYER_FLED";
     }
     return "ONGOING";
 }
@@ -67,10 +74,11 @@ void GameScreen::dump_state(nlohmann::json& out) const {
     game["fog"] = fog_json;
 
     nlohmann::json queue = nlohmann::json::array();
-    for (const auto& entry : message_queue) queue.push_back(entry.first);
+    for (const auto& entry : message_queue)
+        queue.push_back(entry.first);
     game["message"] = {{"text", current_message}, {"timer", message_timer}, {"queue", queue}};
-    game["timers"] = {{"move_timer", move_timer},     {"heal_timer", heal_timer},
-                      {"regen_timer", regen_timer},   {"wander_timer", wander_timer},
+    game["timers"] = {{"move_timer", move_timer},       {"heal_timer", heal_timer},
+                      {"regen_timer", regen_timer},     {"wander_timer", wander_timer},
                       {"respawn_timer", respawn_timer}, {"loot_timer", loot_timer}};
     game["music"] = {{"music_player", music_state(music_player)},
                      {"victory_music_player", music_state(victory_music_player)}};
@@ -79,7 +87,8 @@ void GameScreen::dump_state(nlohmann::json& out) const {
         nlohmann::json combat;
         int64_t index = -1;
         for (size_t i = 0; i < dungeon->enemies.size(); ++i) {
-            if (&dungeon->enemies[i] == &current_combat->get_enemy()) index = int64_t(i);
+            if (&dungeon->enemies[i] == &current_combat->get_enemy())
+                index = int64_t(i);
         }
         combat["enemy"] = index;
         combat["result"] = result_name(current_combat->get_result());
@@ -99,12 +108,10 @@ void GameScreen::dump_state(nlohmann::json& out) const {
                                 {"color", {c.r, c.g, c.b, c.a}}};
     }
 
-    game["overlays"] = {{"pause_menu", pause_menu.dump_state()},
-                        {"spell_menu", spell_menu.dump_state()},
-                        {"chest_popup", chest_popup.dump_state()},
-                        {"death", death_anim.dump_state()},
-                        {"victory", victory_screen.dump_state()},
-                        {"touch_controls", touch_controls.dump_state()}};
+    game["overlays"] = {
+        {"pause_menu", pause_menu.dump_state()},   {"spell_menu", spell_menu.dump_state()},
+        {"chest_popup", chest_popup.dump_state()}, {"death", death_anim.dump_state()},
+        {"victory", victory_screen.dump_state()},  {"touch_controls", touch_controls.dump_state()}};
     game["save_path"] = _saves.get_save_path(_saves.active_slot);
     out["game"] = game;
 }

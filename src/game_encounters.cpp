@@ -16,8 +16,10 @@ int64_t manhattan(const GridPos& a, const GridPos& b) {
 
 bool GameScreen::_has_line_of_sight(const GridPos& from_pos, const GridPos& to_pos,
                                     int64_t max_range) const {
-    if (chebyshev(from_pos, to_pos) > max_range) return false;
-    if (from_pos == to_pos) return true;
+    if (chebyshev(from_pos, to_pos) > max_range)
+        return false;
+    if (from_pos == to_pos)
+        return true;
     int64_t x0 = from_pos.x, y0 = from_pos.y, x1 = to_pos.x, y1 = to_pos.y;
     bool steep = std::llabs(y1 - y0) > std::llabs(x1 - x0);
     if (steep) {
@@ -35,7 +37,8 @@ bool GameScreen::_has_line_of_sight(const GridPos& from_pos, const GridPos& to_p
     int64_t step = y0 < y1 ? 1 : -1;
     for (int64_t x = x0 + 1; x <= x1 - 1; ++x) {
         GridPos cell = steep ? GridPos{y, x} : GridPos{x, y};
-        if (!dungeon->is_walkable(cell)) return false;
+        if (!dungeon->is_walkable(cell))
+            return false;
         error -= dy;
         if (error < 0) {
             y += step;
@@ -46,7 +49,8 @@ bool GameScreen::_has_line_of_sight(const GridPos& from_pos, const GridPos& to_p
 }
 
 bool GameScreen::_can_move_to(const GridPos& target) {
-    if (!dungeon->is_walkable(target)) return false;
+    if (!dungeon->is_walkable(target))
+        return false;
     if (Enemy* enemy = dungeon->get_enemy_at(target)) {
         _start_combat(*enemy, true);
         return false;
@@ -72,7 +76,8 @@ void GameScreen::_start_combat(Enemy& enemy, bool player_initiated) {
 }
 
 void GameScreen::_on_combat_ended() {
-    if (!current_combat) return;
+    if (!current_combat)
+        return;
     CombatResult result = current_combat->get_result();
     Enemy& enemy = current_combat->get_enemy();
     bool initiated = current_combat->was_player_initiated();
@@ -95,41 +100,47 @@ void GameScreen::_on_combat_ended() {
 }
 
 void GameScreen::_attempt_flee() {
-    if (!_is_fight_active()) return;
-    if (current_combat->attempt_flee()) _on_combat_ended();
+    if (!_is_fight_active())
+        return;
+    if (current_combat->attempt_flee())
+        _on_combat_ended();
     _host.request_redraw();
 }
 
 void GameScreen::_display_pending_loot() {
-    if (pending_loot.empty()) return;
+    if (pending_loot.empty())
+        return;
     if (pending_loot.type == "potion") {
         show_message("The enemy dropped a Health Potion!", Colors::LIGHT_GREEN);
     } else {
         std::string name = pending_loot.name.empty() ? "Unknown" : pending_loot.name;
-        show_message("The enemy dropped a " + name + " scroll!",
-                     pending_loot.color);
+        show_message("The enemy dropped a " + name + " scroll!", pending_loot.color);
     }
     pending_loot = LootRecord();
     _host.request_redraw();
 }
 
 void GameScreen::_try_move_enemies() {
-    if (_is_fight_active()) return;
+    if (_is_fight_active())
+        return;
     std::vector<GridPos> occupied{player.pos};
-    for (const GridPos& p : dungeon->get_enemy_positions()) occupied.push_back(p);
+    for (const GridPos& p : dungeon->get_enemy_positions())
+        occupied.push_back(p);
     auto is_occupied = [&](const GridPos& p) {
         return std::find(occupied.begin(), occupied.end(), p) != occupied.end();
     };
 
     bool heard = false;
     for (Enemy& enemy : dungeon->enemies) {
-        if (!enemy.is_alive) continue;
+        if (!enemy.is_alive)
+            continue;
         if (!player.is_invisible) {
             enemy.is_aware = _has_line_of_sight(enemy.pos, player.pos, enemy.sight_range);
         }
         GridPos next = enemy.pos;
         if (player.is_invisible || !enemy.is_aware) {
-            if (rng().real() > WANDER_CHANCE) continue;
+            if (rng().real() > WANDER_CHANCE)
+                continue;
             std::vector<GridPos> directions(GameConfig::DIRECTIONS.begin(),
                                             GameConfig::DIRECTIONS.end());
             rng().shuffle(directions);
@@ -143,40 +154,51 @@ void GameScreen::_try_move_enemies() {
         } else {
             next = pathfinder.get_next_step(enemy.pos, player.pos);
         }
-        if (next == enemy.pos) continue;
+        if (next == enemy.pos)
+            continue;
         if (next == player.pos) {
             _start_combat(enemy, false);
             return;
         }
-        if (is_occupied(next)) continue;
+        if (is_occupied(next))
+            continue;
         GridPos old = enemy.pos;
         enemy.pos = next;
         if (!fog.is_revealed(next) && _has_line_of_sight(player.pos, next, HEARING_DISTANCE)) {
             heard = true;
         }
         auto it = std::find(occupied.begin(), occupied.end(), old);
-        if (it != occupied.end()) *it = next;
+        if (it != occupied.end())
+            *it = next;
     }
-    if (heard) show_message("You hear something nearby...", Colors::DARK_GRAY);
+    if (heard)
+        show_message("You hear something nearby...", Colors::DARK_GRAY);
     _host.request_redraw();
 }
 
 void GameScreen::_try_spawn_enemy() {
     int64_t alive = 0;
-    for (const Enemy& e : dungeon->enemies) alive += e.is_alive ? 1 : 0;
-    if (alive >= MAX_ENEMIES) return;
+    for (const Enemy& e : dungeon->enemies)
+        alive += e.is_alive ? 1 : 0;
+    if (alive >= MAX_ENEMIES)
+        return;
 
     std::vector<GridPos> excluded{player.pos, dungeon->stairs_pos, dungeon->temple_pos};
-    for (const GridPos& p : dungeon->get_enemy_positions()) excluded.push_back(p);
-    for (const auto& pile : dungeon->gold_piles) excluded.push_back(pile.first);
+    for (const GridPos& p : dungeon->get_enemy_positions())
+        excluded.push_back(p);
+    for (const auto& pile : dungeon->gold_piles)
+        excluded.push_back(pile.first);
 
     std::vector<GridPos> candidates;
     for (const GridPos& cell : dungeon->walkable_tiles) {
-        if (std::find(excluded.begin(), excluded.end(), cell) != excluded.end()) continue;
-        if (manhattan(cell, player.pos) < RESPAWN_MIN_DISTANCE) continue;
+        if (std::find(excluded.begin(), excluded.end(), cell) != excluded.end())
+            continue;
+        if (manhattan(cell, player.pos) < RESPAWN_MIN_DISTANCE)
+            continue;
         candidates.push_back(cell);
     }
-    if (candidates.empty()) return;
+    if (candidates.empty())
+        return;
 
     GridPos cell = rng().element(candidates);
     Enemy enemy = Enemy::create_random(player.dungeon_level, player.battle_skill, player.max_hp);

@@ -21,7 +21,8 @@ void GameScreen::handle_input(const InputEvent& event) {
         return;
     }
 
-    if (fight && event.is_key_down(Key::ESCAPE)) return;
+    if (fight && event.is_key_down(Key::ESCAPE))
+        return;
     if (event.is_key_down(Key::ESCAPE)) {
         if (spell_menu.is_open()) {
             spell_menu.close();
@@ -35,16 +36,19 @@ void GameScreen::handle_input(const InputEvent& event) {
         return;
     }
     if (event.is_key_down(Key::S)) {
-        if (!pause_menu.is_open() && !dead) spell_menu.toggle();
+        if (!pause_menu.is_open() && !dead)
+            spell_menu.toggle();
         return;
     }
     if (event.is_left_press()) {
         if (touch_controls.get_menu_button_rect().contains(event.position)) {
-            if (!dead) pause_menu.toggle();
+            if (!dead)
+                pause_menu.toggle();
             return;
         }
         if (touch_controls.get_spells_button_rect().contains(event.position)) {
-            if (!pause_menu.is_open() && !dead) spell_menu.toggle();
+            if (!pause_menu.is_open() && !dead)
+                spell_menu.toggle();
             return;
         }
     }

@@ -25,9 +25,9 @@ void GameScreen::_check_tile_interactions() {
         int64_t taken = player.add_gold(pile);
         if (taken < pile) {
             dungeon->set_gold_at(cell, pile - taken);
-            show_message(format_int("You pick up %lld gold. The remaining amount is too heavy!",
-                                    taken),
-                         Colors::YELLOW);
+            show_message(
+                format_int("You pick up %lld gold. The remaining amount is too heavy!", taken),
+                Colors::YELLOW);
         } else if (taken > 0) {
             show_message(format_int("You picked up %lld gold!", taken), Colors::YELLOW);
         }
@@ -65,7 +65,8 @@ void GameScreen::_open_chest() {
         player.take_damage(damage);
         show_message(format_int("It was a trap! You take %lld damage!", damage),
                      Colors::INDIAN_RED);
-        if (player.hp <= 0) death_anim.reset();
+        if (player.hp <= 0)
+            death_anim.reset();
     } else {
         int64_t gold = rng().range_int(10, 30);
         player.gold += gold;
@@ -107,11 +108,16 @@ void GameScreen::_open_chest() {
 
 void GameScreen::_activate_clairvoyance() {
     std::vector<GridPos> points;
-    for (const Enemy& enemy : dungeon->enemies) points.push_back(enemy.pos);
-    if (dungeon->stairs_pos != NO_POS) points.push_back(dungeon->stairs_pos);
-    if (dungeon->temple_pos != NO_POS) points.push_back(dungeon->temple_pos);
-    for (const GridPos& chest : dungeon->chests) points.push_back(chest);
-    for (const auto& pile : dungeon->gold_piles) points.push_back(pile.first);
+    for (const Enemy& enemy : dungeon->enemies)
+        points.push_back(enemy.pos);
+    if (dungeon->stairs_pos != NO_POS)
+        points.push_back(dungeon->stairs_pos);
+    if (dungeon->temple_pos != NO_POS)
+        points.push_back(dungeon->temple_pos);
+    for (const GridPos& chest : dungeon->chests)
+        points.push_back(chest);
+    for (const auto& pile : dungeon->gold_piles)
+        points.push_back(pile.first);
     fog.reveal_points_of_interest(points);
 }
 
@@ -133,7 +139,8 @@ void GameScreen::_cast_teleport() {
     }
     if (player.cast_teleport()) {
         std::vector<GridPos> excluded{player.pos, dungeon->stairs_pos, dungeon->temple_pos};
-        for (const GridPos& p : dungeon->get_enemy_positions()) excluded.push_back(p);
+        for (const GridPos& p : dungeon->get_enemy_positions())
+            excluded.push_back(p);
         player.pos = dungeon->pick_random_walkable(excluded);
         fog.reveal_around(player.pos);
         show_message("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
@@ -159,7 +166,8 @@ void GameScreen::_cast_invisibility() {
         return;
     }
     if (player.cast_invisibility()) {
-        for (Enemy& enemy : dungeon->enemies) enemy.is_aware = false;
+        for (Enemy& enemy : dungeon->enemies)
+            enemy.is_aware = false;
         show_message("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
     }
     _host.request_redraw();
@@ -168,9 +176,8 @@ void GameScreen::_cast_invisibility() {
 void GameScreen::_descend() {
     if (player.dungeon_level == sword_level && !player.has_sword_of_korvalen) {
         int64_t new_depth = player.dungeon_level + 1;
-        sword_level = new_depth < MAX_DUNGEON_LEVEL
-                          ? rng().range_int(new_depth, MAX_DUNGEON_LEVEL)
-                          : MAX_DUNGEON_LEVEL;
+        sword_level = new_depth < MAX_DUNGEON_LEVEL ? rng().range_int(new_depth, MAX_DUNGEON_LEVEL)
+                                                    : MAX_DUNGEON_LEVEL;
         show_message("You sense the sword has moved deeper...", Colors::GOLD);
     }
     player.dungeon_level += 1;
