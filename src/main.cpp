@@ -1,0 +1,259 @@
+#include <SDL2/SDL.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_data_dir.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/sdl/script_runner.h"
+#include "platform/sdl/sdl_app.h"
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: mirethul [options]\n"
+    "  --headless          run without a window (offscreen video, no sound)\n"
+    "  --seed N            seed every random choice with N, so a run repeats exactly\n"
+    "  --script FILE|-     play a script of input commands (- reads standard input)\n"
+    "  --frames N          run N frames (after the script, if any), then exit\n"
+    "  --fps N             frames per second of game time in scripted runs (default 60)\n"
+    "  --data-dir DIR      where saves live (default: $MIRETHUL_DATA_DIR, else the user's\n"
+    "                      data folder, ~/.local/share/mirethul/)\n"
+    "  --assets DIR        the folder holding assets/ and fonts/\n"
+    "  --screenshot FILE   write the view as a PNG at exit\n"
+    "  --dump-state FILE|- write the state as JSON at exit (- for standard output)\n"
+    "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n";
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> script;
+    std::optional<int64_t> frames;
+    double fps = 60.0;
+    std::string data_dir;
+    std::string assets;
+    std::string screenshot;
+    std::string dump_state;
+    bool help = false;
+    bool version = false;
+};
+
+template <typename T>
+bool parse_number(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Returns an error text, or nothing when the command line is sound.
+std::optional<std::string> parse_options(int argc, char** argv, Options& options) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view flag = args[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
+        } else if (flag == "--seed") {
+            auto v = value();
+            uint64_t seed = 0;
+            if (!v || !parse_number(*v, seed))
+                return "--seed expects a whole number 0 or more";
+            options.seed = seed;
+        } else if (flag == "--frames") {
+            auto v = value();
+            int64_t frames = 0;
+            if (!v || !parse_number(*v, frames) || frames < 0)
+                return "--frames expects a whole number 0 or more";
+            options.frames = frames;
+        } else if (flag == "--fps") {
+            auto v = value();
+            double fps = 0;
+            if (!v || !parse_number(*v, fps) || !(fps > 0.0 && fps <= 1000.0))
+                return "--fps expects a number above 0 and at most 1000";
+            options.fps = fps;
+        } else if (flag == "--script" || flag == "--data-dir" || flag == "--assets" ||
+                   flag == "--screenshot" || flag == "--dump-state") {
+            auto v = value();
+            if (!v || v->empty())
+                return std::string(flag) + " expects a value";
+            std::string text(*v);
+            if (flag == "--script")
+                options.script = text;
+            else if (flag == "--data-dir")
+                options.data_dir = text;
+            else if (flag == "--assets")
+                options.assets = text;
+            else if (flag == "--screenshot")
+                options.screenshot = text;
+            else
+                options.dump_state = text;
+        } else {
+            return "unknown option '" + std::string(flag) + "'";
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The given folder, else the build or install tree beside the executable, else the installed
+// tree, else the source tree.
+std::string asset_root(const Options& options) {
+    if (!options.assets.empty())
+        return options.assets;
+    if (char* base = SDL_GetBasePath()) {
+        std::string beside(base);
+        SDL_free(base);
+        while (beside.size() > 1 && beside.back() == '/')
+            beside.pop_back();
+        if (is_folder(beside + "/assets"))
+            return beside;
+        // An installed binary lives in <prefix>/bin, its data in <prefix>/share/mirethul.
+        std::string share = beside + "/../share/mirethul";
+        if (is_folder(share + "/assets"))
+            return share;
+    }
+    if (is_folder(std::string(MIRETHUL_INSTALL_ROOT) + "/assets"))
+        return MIRETHUL_INSTALL_ROOT;
+    return MIRETHUL_SOURCE_ROOT;
+}
+
+std::optional<std::string> data_folder(const Options& options) {
+    std::string folder = options.data_dir;
+    if (folder.empty()) {
+        if (const char* env = std::getenv("MIRETHUL_DATA_DIR"); env && *env)
+            folder = env;
+    }
+    if (folder.empty()) {
+        char* pref = SDL_GetPrefPath("", "mirethul");
+        if (!pref)
+            return std::nullopt;
+        folder = pref;
+        SDL_free(pref);
+    }
+    if (!FileDataDir::ensure_folder(folder))
+        return std::nullopt;
+    return folder;
+}
+
+// Every reseed "from the clock" draws from this stream instead, so a seed fixes a whole run.
+void seed_everything(uint64_t seed) {
+    rng().seed(seed);
+    static Random entropy;
+    entropy.seed(seed ^ 0x9E3779B97F4A7C15ULL);
+    Random::set_entropy_source([] {
+        uint64_t high = entropy.next_u32();
+        return (high << 32U) | entropy.next_u32();
+    });
+}
+
+int finish(SdlApp& app, const Options& options, bool failed) {
+    std::string error;
+    if (!options.screenshot.empty() && !app.save_screenshot(options.screenshot, error)) {
+        log_error(error);
+        failed = true;
+    }
+    if (!options.dump_state.empty() && !write_dump(app, options.dump_state, error)) {
+        log_error(error);
+        failed = true;
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto error = parse_options(argc, argv, options)) {
+        std::cerr << "mirethul: " << *error << "\n" << USAGE;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << USAGE;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "mirethul " << MIRETHUL_VERSION << "\n";
+        return 0;
+    }
+
+    // A script file is checked whole before anything runs.
+    std::vector<ScriptCommand> commands;
+    bool from_stdin = options.script && *options.script == "-";
+    if (options.script && !from_stdin) {
+        std::string error;
+        if (!load_script_file(*options.script, commands, error)) {
+            log_error(error);
+            return 2;
+        }
+    }
+
+    if (options.seed)
+        seed_everything(*options.seed);
+    else
+        rng().reseed_from_clock();
+
+    std::optional<std::string> folder = data_folder(options);
+    if (!folder) {
+        log_error("cannot create the data directory");
+        return 1;
+    }
+    FileDataDir data_dir(*folder);
+
+    AppOptions app_options;
+    app_options.headless = options.headless;
+    app_options.fullscreen = options.fullscreen;
+    app_options.fps = options.fps;
+    app_options.asset_root = asset_root(options);
+    SdlApp app(app_options, data_dir);
+    std::string error;
+    if (!app.init(error)) {
+        log_error(error);
+        if (!options.headless)
+            log_error("no display? try --headless");
+        return 1;
+    }
+    app.start();
+
+    bool scripted = options.script || options.frames || options.headless;
+    if (!scripted) {
+        app.run_interactive();
+        return finish(app, options, false);
+    }
+    ScriptRunner runner(app, options.fps);
+    if (from_stdin) {
+        if (runner.run_stream(std::cin) == 2)
+            return 2;
+    } else {
+        for (const ScriptCommand& command : commands) {
+            if (!runner.execute(command) || app.quit_requested())
+                break;
+        }
+    }
+    if (!runner.quit() && options.frames)
+        runner.run_frames(*options.frames);
+    return finish(app, options, runner.failed());
+}

@@ -1,0 +1,442 @@
+#include "platform/sdl/input_translator.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t UP_BIT = 1;
+constexpr uint8_t DOWN_BIT = 2;
+constexpr uint8_t LEFT_BIT = 4;
+constexpr uint8_t RIGHT_BIT = 8;
+// Stick travel (of 32767) that counts as a direction.
+constexpr int STICK_DEAD_ZONE = 16000;
+
+uint8_t direction_bit(Action action) {
+    switch (action) {
+        case Action::UI_UP:
+            return UP_BIT;
+        case Action::UI_DOWN:
+            return DOWN_BIT;
+        case Action::UI_LEFT:
+            return LEFT_BIT;
+        case Action::UI_RIGHT:
+            return RIGHT_BIT;
+        default:
+            return 0;
+    }
+}
+
+// Opposite directions cancel; two at right angles make the diagonal.
+Action combine(uint8_t bits) {
+    int vertical = ((bits & DOWN_BIT) ? 1 : 0) - ((bits & UP_BIT) ? 1 : 0);
+    int horizontal = ((bits & RIGHT_BIT) ? 1 : 0) - ((bits & LEFT_BIT) ? 1 : 0);
+    static constexpr Action TABLE[3][3] = {
+        {Action::UI_UP_LEFT, Action::UI_UP, Action::UI_UP_RIGHT},
+        {Action::UI_LEFT, Action::NONE, Action::UI_RIGHT},
+        {Action::UI_DOWN_LEFT, Action::UI_DOWN, Action::UI_DOWN_RIGHT},
+    };
+    return TABLE[vertical + 1][horizontal + 1];
+}
+
+uint8_t dpad_bit(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return UP_BIT;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return DOWN_BIT;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return LEFT_BIT;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return RIGHT_BIT;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+const std::vector<KeyBinding>& key_bindings() {
+    // S, Space and Escape stay unbound: the game reads them as keys.
+    static const std::vector<KeyBinding> BINDINGS{
+        {SDLK_UP, Action::UI_UP, true},           {SDLK_DOWN, Action::UI_DOWN, true},
+        {SDLK_LEFT, Action::UI_LEFT, true},       {SDLK_RIGHT, Action::UI_RIGHT, true},
+        {SDLK_KP_8, Action::UI_UP, false},        {SDLK_KP_2, Action::UI_DOWN, false},
+        {SDLK_KP_4, Action::UI_LEFT, false},      {SDLK_KP_6, Action::UI_RIGHT, false},
+        {SDLK_KP_7, Action::UI_UP_LEFT, false},   {SDLK_KP_9, Action::UI_UP_RIGHT, false},
+        {SDLK_KP_1, Action::UI_DOWN_LEFT, false}, {SDLK_KP_3, Action::UI_DOWN_RIGHT, false},
+        {SDLK_k, Action::UI_UP, false},           {SDLK_j, Action::UI_DOWN, false},
+        {SDLK_h, Action::UI_LEFT, false},         {SDLK_l, Action::UI_RIGHT, false},
+        {SDLK_y, Action::UI_UP_LEFT, false},      {SDLK_u, Action::UI_UP_RIGHT, false},
+        {SDLK_b, Action::UI_DOWN_LEFT, false},    {SDLK_n, Action::UI_DOWN_RIGHT, false},
+        {SDLK_RETURN, Action::UI_ACTION, false},  {SDLK_KP_ENTER, Action::UI_ACTION, false},
+        {SDLK_e, Action::UI_ACTION, false},
+    };
+    return BINDINGS;
+}
+
+Key key_from_sdl(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+            return Key::ESCAPE;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_SPACE:
+            return Key::SPACE;
+        case SDLK_RETURN:
+            return Key::ENTER;
+        case SDLK_KP_ENTER:
+            return Key::KP_ENTER;
+        case SDLK_y:
+            return Key::Y;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_f:
+            return Key::F;
+        case SDLK_e:
+            return Key::E;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::OTHER;
+    }
+}
+
+InputTranslator::InputTranslator() {
+    // Sized once so that steady frames never allocate.
+    _held_keys.reserve(32);
+    _fingers.reserve(16);
+    _pending.reserve(64);
+}
+
+void InputTranslator::set_fit(const ViewFit& fit, Vec2 window_size) {
+    _fit = fit;
+    _window_size = window_size;
+}
+
+bool InputTranslator::take_fullscreen_toggle() {
+    bool was = _fullscreen_toggle;
+    _fullscreen_toggle = false;
+    return was;
+}
+
+void InputTranslator::_acquire(Action action) {
+    if (action == Action::NONE)
+        return;
+    if (_holds[static_cast<size_t>(action)]++ == 0) {
+        _input.set_action(action, true);
+        _emit(InputEvent::action_press(action));
+    }
+}
+
+void InputTranslator::_drop(Action action) {
+    if (action == Action::NONE)
+        return;
+    int& count = _holds[static_cast<size_t>(action)];
+    if (count > 0 && --count == 0) {
+        _input.set_action(action, false);
+        _emit(InputEvent::action_release(action));
+    }
+}
+
+// The new direction is held before the old one goes, so a move never sees a gap.
+void InputTranslator::_set_combined(Action& current, uint8_t bits) {
+    Action next = combine(bits);
+    if (next == current)
+        return;
+    Action old = current;
+    current = next;
+    _acquire(next);
+    _drop(old);
+}
+
+void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
+    _emit(InputEvent::key_down(key_from_sdl(key), repeat));
+    bool is_enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (key == SDLK_F11 || (is_enter && (modifiers & KMOD_ALT))) {
+        if (!repeat)
+            _fullscreen_toggle = true;
+        return;
+    }
+    const auto& bindings = key_bindings();
+    auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                [key](const KeyBinding& b) { return b.key == key; });
+    if (binding == bindings.end())
+        return;
+    if (binding->is_arrow) {
+        uint8_t bit = direction_bit(binding->action);
+        if (repeat && (_arrow_bits & bit)) {
+            if (_arrow_action != Action::NONE)
+                _emit(InputEvent::action_press(_arrow_action, true));
+            return;
+        }
+        _arrow_bits |= bit;
+        _set_combined(_arrow_action, _arrow_bits);
+        return;
+    }
+    bool held = std::any_of(_held_keys.begin(), _held_keys.end(),
+                            [key](const HeldKey& h) { return h.key == key; });
+    if (held) {
+        if (repeat)
+            _emit(InputEvent::action_press(binding->action, true));
+        return;
+    }
+    _held_keys.push_back({key, binding->action});
+    _acquire(binding->action);
+}
+
+void InputTranslator::key_up(SDL_Keycode key) {
+    _emit(InputEvent::key_up(key_from_sdl(key)));
+    const auto& bindings = key_bindings();
+    auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                [key](const KeyBinding& b) { return b.key == key; });
+    if (binding != bindings.end() && binding->is_arrow) {
+        _arrow_bits &= static_cast<uint8_t>(~direction_bit(binding->action));
+        _set_combined(_arrow_action, _arrow_bits);
+        return;
+    }
+    auto held = std::find_if(_held_keys.begin(), _held_keys.end(),
+                             [key](const HeldKey& h) { return h.key == key; });
+    if (held == _held_keys.end())
+        return;
+    Action action = held->action;
+    _held_keys.erase(held);
+    _drop(action);
+}
+
+void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
+    _pointer = view_point;
+    _emit(InputEvent::mouse(down ? InputType::MOUSE_PRESS : InputType::MOUSE_RELEASE, view_point,
+                            button));
+}
+
+void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
+    _pointer = view_point;
+    InputEvent event = InputEvent::mouse(InputType::POINTER_MOTION, view_point);
+    event.relative = relative;
+    _emit(event);
+}
+
+void InputTranslator::wheel(bool up) {
+    _emit(InputEvent::mouse(up ? InputType::WHEEL_UP : InputType::WHEEL_DOWN, _pointer));
+}
+
+TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
+    if (!_buttons)
+        return nullptr;
+    for (auto it = _buttons->rbegin(); it != _buttons->rend(); ++it) {
+        TouchButton* button = *it;
+        if (button && button->visible && button->rect().contains(view_point))
+            return button;
+    }
+    return nullptr;
+}
+
+void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
+    _pointer = view_point;
+    // A finger id seen again without its up: let go of what it held first.
+    auto known = std::find_if(_fingers.begin(), _fingers.end(),
+                              [finger](const Finger& f) { return f.id == finger; });
+    if (known != _fingers.end()) {
+        Action old = known->action;
+        _fingers.erase(known);
+        _drop(old);
+    }
+    TouchButton* button = _button_at(view_point);
+    Action action = button ? button->action : Action::NONE;
+    _fingers.push_back({finger, action});
+    _acquire(action);
+    _emit(InputEvent::mouse(InputType::MOUSE_PRESS, view_point));
+}
+
+void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
+    auto known = std::find_if(_fingers.begin(), _fingers.end(),
+                              [finger](const Finger& f) { return f.id == finger; });
+    // A finger that went down before a focus loss was already let go.
+    if (known == _fingers.end())
+        return;
+    _pointer = view_point;
+    Action action = known->action;
+    _fingers.erase(known);
+    _drop(action);
+    _emit(InputEvent::mouse(InputType::MOUSE_RELEASE, view_point));
+}
+
+void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
+    _pointer = view_point;
+    auto known = std::find_if(_fingers.begin(), _fingers.end(),
+                              [finger](const Finger& f) { return f.id == finger; });
+    if (known != _fingers.end()) {
+        // Sliding from one pad button onto the next follows the finger.
+        TouchButton* button = _button_at(view_point);
+        Action action = button ? button->action : Action::NONE;
+        if (action != known->action) {
+            Action old = known->action;
+            known->action = action;
+            _acquire(action);
+            _drop(old);
+        }
+    }
+    _emit(InputEvent::touch_drag(view_point, relative));
+}
+
+void InputTranslator::touch_drag(Vec2 view_point, Vec2 relative) {
+    _emit(InputEvent::touch_drag(view_point, relative));
+}
+
+void InputTranslator::hold(Action action) {
+    if (action == Action::NONE || _script_holds[static_cast<size_t>(action)])
+        return;
+    _script_holds[static_cast<size_t>(action)] = true;
+    _acquire(action);
+}
+
+void InputTranslator::release(Action action) {
+    if (action == Action::NONE || !_script_holds[static_cast<size_t>(action)])
+        return;
+    _script_holds[static_cast<size_t>(action)] = false;
+    _drop(action);
+}
+
+void InputTranslator::focus_lost() {
+    for (size_t i = 0; i < ACTION_COUNT; ++i) {
+        auto action = static_cast<Action>(i);
+        if (_input.is_action_pressed(action))
+            _emit(InputEvent::action_release(action));
+    }
+    _input.release_all();
+    _holds.fill(0);
+    _script_holds.fill(false);
+    _held_keys.clear();
+    _fingers.clear();
+    _arrow_bits = 0;
+    _arrow_action = Action::NONE;
+    _dpad_bits = 0;
+    _dpad_action = Action::NONE;
+    _stick_action = Action::NONE;
+    _stick_x = 0;
+    _stick_y = 0;
+    _pad_a = false;
+    InputEvent event;
+    event.type = InputType::FOCUS_LOST;
+    _emit(event);
+}
+
+void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
+    if (uint8_t bit = dpad_bit(button)) {
+        if (down)
+            _dpad_bits |= bit;
+        else
+            _dpad_bits &= static_cast<uint8_t>(~bit);
+        _set_combined(_dpad_action, _dpad_bits);
+        return;
+    }
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            if (down != _pad_a) {
+                _pad_a = down;
+                if (down)
+                    _acquire(Action::UI_ACTION);
+                else
+                    _drop(Action::UI_ACTION);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_B:  // flee
+            _emit(down ? InputEvent::key_down(Key::F) : InputEvent::key_up(Key::F));
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            _emit(down ? InputEvent::key_down(Key::ESCAPE) : InputEvent::key_up(Key::ESCAPE));
+            break;
+        default:
+            break;
+    }
+}
+
+void InputTranslator::pad_stick(int axis, int value) {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+        _stick_x = value;
+    else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
+        _stick_y = value;
+    else
+        return;
+    uint8_t bits = 0;
+    if (_stick_x < -STICK_DEAD_ZONE)
+        bits |= LEFT_BIT;
+    if (_stick_x > STICK_DEAD_ZONE)
+        bits |= RIGHT_BIT;
+    if (_stick_y < -STICK_DEAD_ZONE)
+        bits |= UP_BIT;
+    if (_stick_y > STICK_DEAD_ZONE)
+        bits |= DOWN_BIT;
+    _set_combined(_stick_action, bits);
+}
+
+bool InputTranslator::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            key_down(event.key.keysym.sym, event.key.repeat != 0, event.key.keysym.mod);
+            return true;
+        case SDL_KEYUP:
+            key_up(event.key.keysym.sym);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches come as SDL_FINGER* events; SDL's copies of them as mouse events would
+            // deliver every tap twice.
+            if (event.button.which == SDL_TOUCH_MOUSEID)
+                return true;
+            MouseButton button = event.button.button == SDL_BUTTON_LEFT    ? MouseButton::LEFT
+                                 : event.button.button == SDL_BUTTON_RIGHT ? MouseButton::RIGHT
+                                                                           : MouseButton::OTHER;
+            mouse_button(event.type == SDL_MOUSEBUTTONDOWN, button,
+                         _fit.to_view({double(event.button.x), double(event.button.y)}));
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                return true;
+            pointer_motion(
+                _fit.to_view({double(event.motion.x), double(event.motion.y)}),
+                _fit.to_view_delta({double(event.motion.xrel), double(event.motion.yrel)}));
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                return true;
+            int y =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            if (y != 0)
+                wheel(y > 0);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 point =
+                _fit.to_view({event.tfinger.x * _window_size.x, event.tfinger.y * _window_size.y});
+            if (event.type == SDL_FINGERDOWN)
+                finger_down(event.tfinger.fingerId, point);
+            else if (event.type == SDL_FINGERUP)
+                finger_up(event.tfinger.fingerId, point);
+            else
+                finger_motion(event.tfinger.fingerId, point,
+                              _fit.to_view_delta({event.tfinger.dx * _window_size.x,
+                                                  event.tfinger.dy * _window_size.y}));
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            pad_button(static_cast<SDL_GameControllerButton>(event.cbutton.button),
+                       event.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            pad_stick(event.caxis.axis, event.caxis.value);
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_lost();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}

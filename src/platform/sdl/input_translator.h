@@ -1,0 +1,95 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/layer.h"
+#include "platform/sdl/view_fit.h"
+
+// The one binding table: an SDL key and the action it holds. Arrow keys combine: two held at
+// right angles hold the diagonal.
+struct KeyBinding {
+    SDL_Keycode key;
+    Action action;
+    bool is_arrow;
+};
+const std::vector<KeyBinding>& key_bindings();
+// The physical key the game reads, OTHER for the rest.
+Key key_from_sdl(SDL_Keycode key);
+
+// Turns SDL events (and scripted input, already in view pixels) into the game's input events
+// and keeps the held actions. Several sources may hold one action; it is let go when the last
+// one does.
+class InputTranslator {
+  public:
+    InputTranslator();
+
+    // Touch buttons to hit-test, in attach order; owned by the caller.
+    void set_buttons(const std::vector<TouchButton*>* buttons) { _buttons = buttons; }
+    void set_fit(const ViewFit& fit, Vec2 window_size);
+
+    // Returns true when the event was an input event (consumed).
+    bool handle(const SDL_Event& event);
+
+    void key_down(SDL_Keycode key, bool repeat, Uint16 modifiers = 0);
+    void key_up(SDL_Keycode key);
+    void mouse_button(bool down, MouseButton button, Vec2 view_point);
+    void pointer_motion(Vec2 view_point, Vec2 relative);
+    void wheel(bool up);
+    void finger_down(SDL_FingerID finger, Vec2 view_point);
+    void finger_up(SDL_FingerID finger, Vec2 view_point);
+    void finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative);
+    void touch_drag(Vec2 view_point, Vec2 relative);
+    void hold(Action action);
+    void release(Action action);
+    void focus_lost();
+    void pad_button(SDL_GameControllerButton button, bool down);
+    void pad_stick(int axis, int value);
+
+    const Input& input() const { return _input; }
+    Vec2 pointer() const { return _pointer; }
+
+    // Events since the last take; the caller hands them to the screen and clears.
+    std::vector<InputEvent>& pending() { return _pending; }
+    // F11 or Alt+Enter since the last check.
+    bool take_fullscreen_toggle();
+
+  private:
+    void _acquire(Action action);
+    void _drop(Action action);
+    void _set_combined(Action& current, uint8_t bits);
+    void _emit(const InputEvent& event) { _pending.push_back(event); }
+    TouchButton* _button_at(Vec2 view_point) const;
+
+    Input _input;
+    std::array<int, ACTION_COUNT> _holds{};
+    std::array<bool, ACTION_COUNT> _script_holds{};
+    struct HeldKey {
+        SDL_Keycode key;
+        Action action;
+    };
+    std::vector<HeldKey> _held_keys;
+    uint8_t _arrow_bits = 0;
+    Action _arrow_action = Action::NONE;
+    uint8_t _dpad_bits = 0;
+    Action _dpad_action = Action::NONE;
+    Action _stick_action = Action::NONE;
+    int _stick_x = 0;
+    int _stick_y = 0;
+    bool _pad_a = false;
+    struct Finger {
+        SDL_FingerID id;
+        Action action;
+    };
+    std::vector<Finger> _fingers;
+    const std::vector<TouchButton*>* _buttons = nullptr;
+    ViewFit _fit;
+    Vec2 _window_size{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
+    Vec2 _pointer;
+    bool _fullscreen_toggle = false;
+    std::vector<InputEvent> _pending;
+};

@@ -1,0 +1,205 @@
+#include "platform/sdl/script.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos)
+        return {};
+    size_t end = s.find_last_not_of(" \t\r\n");
+    return s.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string_view> split(std::string_view s) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t begin = s.find_first_not_of(" \t", i);
+        if (begin == std::string_view::npos)
+            break;
+        size_t end = s.find_first_of(" \t", begin);
+        if (end == std::string_view::npos)
+            end = s.size();
+        words.push_back(s.substr(begin, end - begin));
+        i = end;
+    }
+    return words;
+}
+
+std::optional<double> to_real(std::string_view word) {
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int64_t> to_count(std::string_view word) {
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// How each command's arguments read.
+enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH };
+
+struct CommandSpec {
+    std::string_view name;
+    ScriptOp op;
+    Args args;
+};
+
+constexpr std::array<CommandSpec, 20> COMMANDS{{
+    {"wait", ScriptOp::WAIT, Args::SECONDS},       {"frames", ScriptOp::FRAMES, Args::COUNT},
+    {"hold", ScriptOp::HOLD, Args::ACTION},        {"release", ScriptOp::RELEASE, Args::ACTION},
+    {"action", ScriptOp::ACTION, Args::ACTION},    {"key", ScriptOp::KEY, Args::KEY},
+    {"keydown", ScriptOp::KEYDOWN, Args::KEY},     {"keyup", ScriptOp::KEYUP, Args::KEY},
+    {"keyrepeat", ScriptOp::KEYREPEAT, Args::KEY}, {"click", ScriptOp::CLICK, Args::POINT},
+    {"press", ScriptOp::PRESS, Args::POINT},       {"unpress", ScriptOp::UNPRESS, Args::POINT},
+    {"move", ScriptOp::MOVE, Args::POINT},         {"wheel", ScriptOp::WHEEL, Args::WHEEL},
+    {"drag", ScriptOp::DRAG, Args::REAL},          {"touch", ScriptOp::TOUCH, Args::POINT},
+    {"untouch", ScriptOp::UNTOUCH, Args::POINT},   {"screenshot", ScriptOp::SCREENSHOT, Args::PATH},
+    {"dump", ScriptOp::DUMP, Args::PATH},          {"quit", ScriptOp::QUIT, Args::NONE},
+}};
+
+std::string_view expectation(Args args) {
+    switch (args) {
+        case Args::NONE:
+            return "nothing";
+        case Args::SECONDS:
+            return "a number of seconds (0 or more)";
+        case Args::COUNT:
+            return "a whole number of frames (0 or more)";
+        case Args::ACTION:
+            return "an action name (ui_up, ui_down, ui_left, ui_right, ui_up_left, "
+                   "ui_up_right, ui_down_left, ui_down_right, ui_action)";
+        case Args::KEY:
+            return "a key name as SDL names keys (Escape, S, Space, Return, ...)";
+        case Args::POINT:
+            return "two numbers X Y in view pixels";
+        case Args::WHEEL:
+            return "'up' or 'down'";
+        case Args::REAL:
+            return "a number";
+        case Args::PATH:
+            return "a file name (or - for standard output)";
+    }
+    return "";
+}
+
+}  // namespace
+
+int64_t frames_for_seconds(double seconds, double fps) {
+    if (seconds <= 0.0 || fps <= 0.0)
+        return 0;
+    // The tolerance keeps 0.4 s at 60 fps at 24 frames despite rounding.
+    return static_cast<int64_t>(std::ceil(seconds * fps - 1e-6));
+}
+
+ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
+    ScriptLine result;
+    size_t hash = line.find('#');
+    std::string_view text = trim(hash == std::string_view::npos ? line : line.substr(0, hash));
+    if (text.empty())
+        return result;
+
+    auto fail = [&](std::string what) {
+        result.kind = ScriptLine::ERROR;
+        result.error = "script line " + std::to_string(line_number) + ": " + std::move(what);
+        return result;
+    };
+
+    std::vector<std::string_view> words = split(text);
+    std::string_view name = words[0];
+    const CommandSpec* spec = nullptr;
+    for (const auto& candidate : COMMANDS) {
+        if (candidate.name == name)
+            spec = &candidate;
+    }
+    if (!spec) {
+        return fail("unknown command '" + std::string(name) +
+                    "'; expected one of wait, frames, hold, release, action, key, keydown, "
+                    "keyup, keyrepeat, click, press, unpress, move, wheel, drag, touch, "
+                    "untouch, screenshot, dump, quit");
+    }
+    auto bad = [&]() {
+        return fail("'" + std::string(name) + "' expects " + std::string(expectation(spec->args)) +
+                    ", got '" + std::string(trim(text.substr(name.size()))) + "'");
+    };
+
+    ScriptCommand& cmd = result.command;
+    cmd.op = spec->op;
+    cmd.line = line_number;
+    size_t argc = words.size() - 1;
+    switch (spec->args) {
+        case Args::NONE:
+            if (argc != 0)
+                return bad();
+            break;
+        case Args::SECONDS: {
+            auto value = argc == 1 ? to_real(words[1]) : std::nullopt;
+            if (!value || *value < 0.0)
+                return bad();
+            cmd.seconds = *value;
+            break;
+        }
+        case Args::COUNT: {
+            auto value = argc == 1 ? to_count(words[1]) : std::nullopt;
+            if (!value)
+                return bad();
+            cmd.frames = *value;
+            break;
+        }
+        case Args::ACTION: {
+            auto action = argc == 1 ? action_from_name(words[1]) : std::nullopt;
+            if (!action)
+                return bad();
+            cmd.action = *action;
+            break;
+        }
+        case Args::KEY: {
+            if (argc != 1)
+                return bad();
+            cmd.key = SDL_GetKeyFromName(std::string(words[1]).c_str());
+            if (cmd.key == SDLK_UNKNOWN)
+                return bad();
+            break;
+        }
+        case Args::POINT: {
+            auto x = argc == 2 ? to_real(words[1]) : std::nullopt;
+            auto y = argc == 2 ? to_real(words[2]) : std::nullopt;
+            if (!x || !y)
+                return bad();
+            cmd.point = {*x, *y};
+            break;
+        }
+        case Args::WHEEL:
+            if (argc != 1 || (words[1] != "up" && words[1] != "down"))
+                return bad();
+            cmd.wheel_up = words[1] == "up";
+            break;
+        case Args::REAL: {
+            auto value = argc == 1 ? to_real(words[1]) : std::nullopt;
+            if (!value)
+                return bad();
+            cmd.dy = *value;
+            break;
+        }
+        case Args::PATH:
+            // The rest of the line, so a file name may hold spaces.
+            if (argc == 0)
+                return bad();
+            cmd.path = std::string(trim(text.substr(name.size())));
+            break;
+    }
+    result.kind = ScriptLine::COMMAND;
+    return result;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/input.h"
+#include "platform/types.h"
+
+// One line of a headless run's script.
+enum class ScriptOp {
+    WAIT,
+    FRAMES,
+    HOLD,
+    RELEASE,
+    ACTION,
+    KEY,
+    KEYDOWN,
+    KEYUP,
+    KEYREPEAT,
+    CLICK,
+    PRESS,
+    UNPRESS,
+    MOVE,
+    WHEEL,
+    DRAG,
+    TOUCH,
+    UNTOUCH,
+    SCREENSHOT,
+    DUMP,
+    QUIT,
+};
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::QUIT;
+    int64_t line = 0;
+    double seconds = 0.0;  // WAIT
+    int64_t frames = 0;    // FRAMES
+    Action action = Action::NONE;
+    SDL_Keycode key = SDLK_UNKNOWN;
+    Vec2 point;             // CLICK, PRESS, UNPRESS, MOVE, TOUCH, UNTOUCH
+    bool wheel_up = false;  // WHEEL
+    double dy = 0.0;        // DRAG
+    std::string path;       // SCREENSHOT, DUMP ("-" is standard output)
+};
+
+struct ScriptLine {
+    enum Kind { BLANK, COMMAND, ERROR };
+    Kind kind = BLANK;
+    ScriptCommand command;
+    std::string error;  // "script line N: expected ..."
+};
+
+// Blank lines and lines holding only a comment (from '#') are BLANK.
+ScriptLine parse_script_line(std::string_view line, int64_t line_number);
+
+// Frames that cover `seconds` of game time at `fps` (at least that much time).
+int64_t frames_for_seconds(double seconds, double fps);

@@ -1,0 +1,471 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace {
+constexpr int VIEW_W = ViewFit::VIEW_WIDTH;
+constexpr int VIEW_H = ViewFit::VIEW_HEIGHT;
+// A slow frame (a debugger stop, a dragged window) must not throw the game forward.
+constexpr double MAX_FRAME_SECONDS = 0.25;
+}  // namespace
+
+SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
+    : _options(std::move(options)), _data_dir(data_dir) {
+    // Sized once so that steady frames never allocate.
+    _children.reserve(32);
+    _buttons.reserve(32);
+    _timers.reserve(32);
+    _pads.reserve(4);
+    if (_options.fps <= 0.0)
+        _options.fps = 60.0;
+}
+
+SdlApp::~SdlApp() {
+    // The screen first: it holds textures, fonts and players that need the renderer and mixer.
+    _drop_children();
+    _screen.reset();
+    _timers.clear();
+    _app.reset();
+    if (_resources)
+        _resources->clear();
+    _resources.reset();
+    _canvas.reset();
+    _music.reset();
+    for (SDL_GameController* pad : _pads)
+        SDL_GameControllerClose(pad);
+    if (_screen_texture)
+        SDL_DestroyTexture(_screen_texture);
+    if (_view_texture)
+        SDL_DestroyTexture(_view_texture);
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_audio_open)
+        Mix_CloseAudio();
+    if (_sdl_started) {
+        Mix_Quit();
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlApp::init(std::string& error) {
+    if (_options.headless) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // Touches arrive as finger events only; mouse input is never turned into touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (!_options.headless)
+        systems |= SDL_INIT_GAMECONTROLLER;
+    if (SDL_Init(systems) != 0) {
+        error = std::string("SDL_Init: ") + SDL_GetError();
+        return false;
+    }
+    _sdl_started = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+        error = std::string("TTF_Init: ") + TTF_GetError();
+        return false;
+    }
+
+    Uint32 window_flags = SDL_WINDOW_RESIZABLE;
+    if (_options.fullscreen)
+        window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (_options.headless)
+        window_flags |= SDL_WINDOW_HIDDEN;
+    _window = SDL_CreateWindow("Sword of Mirethul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               VIEW_W, VIEW_H, window_flags);
+    if (!_window) {
+        error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, VIEW_W / 4, VIEW_H / 4);
+
+    if (!_options.headless) {
+        _renderer = SDL_CreateRenderer(
+            _window, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!_renderer) {
+        _renderer =
+            SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!_renderer) {
+        error = std::string("SDL_CreateRenderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+        _vsync = !_options.headless && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    _screen_texture = _make_target(false);
+    _view_texture = _make_target(false);
+    if (!_screen_texture || !_view_texture) {
+        error = std::string("render target: ") + SDL_GetError();
+        return false;
+    }
+
+    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
+    _canvas = std::make_unique<SdlCanvas>(_renderer);
+    if (SDL_Surface* icon = IMG_Load(_resources->full_path("assets/icon.png").c_str())) {
+        SDL_SetWindowIcon(_window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    // Without a sound device the game runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        Mix_Init(MIX_INIT_OGG);
+        _audio_open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        if (!_audio_open)
+            log_error(std::string("audio: ") + Mix_GetError());
+    }
+    _music = std::make_unique<MusicChannel>(_audio_open, _options.headless);
+
+    _translator.set_buttons(&_buttons);
+    _refit_from_window();
+    return true;
+}
+
+SDL_Texture* SdlApp::_make_target(bool transparent) {
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA8888,
+                                             SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(_renderer, texture);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, transparent ? 0 : 255);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    return texture;
+}
+
+void SdlApp::start() {
+    _app = std::make_unique<App>(_data_dir);
+    _pending_screen = _app->first_screen();
+    _apply_switch();
+}
+
+void SdlApp::refit(Vec2 window, Vec2 output) {
+    _fit = ViewFit::compute(window, output);
+    _translator.set_fit(_fit, window);
+    // Whole-number scales stay crisp; in between, smoothing hides uneven pixel sizes.
+    if (_view_texture) {
+        SDL_SetTextureScaleMode(_view_texture, _fit.scale == std::floor(_fit.scale)
+                                                   ? SDL_ScaleModeNearest
+                                                   : SDL_ScaleModeLinear);
+    }
+    _present_needed = true;
+}
+
+void SdlApp::_refit_from_window() {
+    int ww = VIEW_W;
+    int wh = VIEW_H;
+    int ow = VIEW_W;
+    int oh = VIEW_H;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(_renderer, &ow, &oh) != 0) {
+        ow = ww;
+        oh = wh;
+    }
+    refit({double(ww), double(wh)}, {double(ow), double(oh)});
+}
+
+void SdlApp::start_timer(double seconds, std::function<void()> callback) {
+    _timers.push_back({_time + std::max(0.0, seconds), std::move(callback)});
+}
+
+void SdlApp::attach_touch_button(TouchButton* button) {
+    if (!button)
+        return;
+    Child child;
+    child.button = button;
+    _children.push_back(child);
+    _buttons.push_back(button);
+    _view_dirty = true;
+}
+
+void SdlApp::attach_layer(Layer* layer) {
+    if (!layer)
+        return;
+    Child child;
+    child.layer = layer;
+    child.texture = _make_target(true);
+    _children.push_back(child);
+    _view_dirty = true;
+}
+
+std::unique_ptr<MusicPlayer> SdlApp::create_music_player(const std::string& relative_path,
+                                                         double volume_db) {
+    return std::make_unique<SdlMusicPlayer>(*_music, _resources->full_path(relative_path),
+                                            volume_db);
+}
+
+void SdlApp::_handle_window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            _refit_from_window();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            _present_needed = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlApp::_poll_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            _quit = true;
+        } else if (_music && event.type == _music->event_type()) {
+            _music->handle_event(event);
+        } else if (_options.headless) {
+            // A headless run's input comes from its script alone.
+        } else if (event.type == SDL_RENDER_TARGETS_RESET ||
+                   event.type == SDL_RENDER_DEVICE_RESET) {
+            // Kept pictures were lost: paint everything again.
+            _redraw_requested = true;
+            for (Child& child : _children) {
+                if (child.layer)
+                    child.layer->queue_redraw();
+            }
+            _view_dirty = true;
+        } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                _pads.push_back(pad);
+        } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+            auto gone = std::find_if(_pads.begin(), _pads.end(), [&](SDL_GameController* pad) {
+                return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) ==
+                       event.cdevice.which;
+            });
+            if (gone != _pads.end()) {
+                SDL_GameControllerClose(*gone);
+                _pads.erase(gone);
+            }
+        } else {
+            if (event.type == SDL_WINDOWEVENT)
+                _handle_window_event(event.window);
+            _translator.handle(event);
+        }
+    }
+    if (_translator.take_fullscreen_toggle())
+        _toggle_fullscreen();
+}
+
+void SdlApp::_toggle_fullscreen() {
+    bool is_fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(_window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    _refit_from_window();
+}
+
+void SdlApp::deliver_input() {
+    std::vector<InputEvent>& pending = _translator.pending();
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (_screen)
+            _screen->handle_input(pending[i]);
+    }
+    pending.clear();
+}
+
+// Earliest first; equal due times fire in the order they were started.
+void SdlApp::_fire_timers() {
+    for (;;) {
+        auto next = _timers.end();
+        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+            if (it->due <= _time && (next == _timers.end() || it->due < next->due))
+                next = it;
+        }
+        if (next == _timers.end())
+            return;
+        std::function<void()> callback = std::move(next->callback);
+        _timers.erase(next);
+        if (callback)
+            callback();
+    }
+}
+
+void SdlApp::frame(double delta) {
+    _presented = false;
+    _poll_events();
+    deliver_input();
+    ++_frame;
+    _time += delta;
+    _music->advance(delta);
+    if (_screen)
+        _screen->update(delta);
+    _fire_timers();
+    bool hidden = !_options.headless &&
+                  (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (!hidden) {
+        _paint_and_compose();
+        if (!_options.headless && _present_needed) {
+            _present();
+            _presented = true;
+        }
+    }
+    _apply_switch();
+}
+
+void SdlApp::_paint_and_compose() {
+    bool changed = _view_dirty;
+    if (_redraw_requested && _screen) {
+        _redraw_requested = false;
+        SDL_SetRenderTarget(_renderer, _screen_texture);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        _canvas->reset_transform();
+        _screen->draw(*_canvas);
+        changed = true;
+    }
+    for (Child& child : _children) {
+        if (child.layer) {
+            if (child.layer->take_redraw_request()) {
+                SDL_SetRenderTarget(_renderer, child.texture);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+                SDL_RenderClear(_renderer);
+                _canvas->reset_transform();
+                child.layer->draw(*_canvas);
+                changed = true;
+            }
+            if (child.shown != child.layer->visible) {
+                child.shown = child.layer->visible;
+                changed = true;
+            }
+            continue;
+        }
+        const TouchButton& b = *child.button;
+        if (child.shown != b.visible || !(child.position == b.position) ||
+            !(child.modulate == b.modulate) || child.image != b.texture.get()) {
+            child.shown = b.visible;
+            child.position = b.position;
+            child.modulate = b.modulate;
+            child.image = b.texture.get();
+            changed = true;
+        }
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    if (changed)
+        _compose();
+}
+
+void SdlApp::_compose() {
+    ++_compose_count;
+    _view_dirty = false;
+    _present_needed = true;
+    SDL_SetRenderTarget(_renderer, _view_texture);
+    SDL_RenderCopy(_renderer, _screen_texture, nullptr, nullptr);
+    _canvas->reset_transform();
+    for (const Child& child : _children) {
+        if (child.button) {
+            if (child.button->visible && child.button->texture)
+                _canvas->draw_texture_rect(child.button->texture, child.button->rect(),
+                                           child.button->modulate);
+        } else if (child.layer->visible) {
+            SDL_RenderCopy(_renderer, child.texture, nullptr, nullptr);
+        }
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+}
+
+void SdlApp::_present() {
+    _present_needed = false;
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
+    SDL_RenderCopyF(_renderer, _view_texture, nullptr, &dest);
+    SDL_RenderPresent(_renderer);
+}
+
+void SdlApp::_drop_children() {
+    for (Child& child : _children) {
+        if (child.texture)
+            SDL_DestroyTexture(child.texture);
+    }
+    _children.clear();
+    _buttons.clear();
+}
+
+void SdlApp::_apply_switch() {
+    if (_pending_screen.empty() || !_app)
+        return;
+    std::string_view name = std::exchange(_pending_screen, std::string_view());
+    // The old screen goes with its children and timers before the new one is built.
+    _drop_children();
+    _screen.reset();
+    _timers.clear();
+    _screen = _app->create_screen(name, *this);
+    // A new screen has no picture yet.
+    _redraw_requested = true;
+    _view_dirty = true;
+    if (_screen)
+        _screen->start();
+}
+
+void SdlApp::run_interactive() {
+    const double period = 1.0 / _options.fps;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!_quit) {
+        Uint64 begin = SDL_GetPerformanceCounter();
+        double delta = std::min(double(begin - last) / frequency, MAX_FRAME_SECONDS);
+        last = begin;
+        frame(delta);
+        // Vsync paces frames that present; every other frame sleeps out its period.
+        if (_vsync && _presented)
+            continue;
+        double spent = double(SDL_GetPerformanceCounter() - begin) / frequency;
+        double left = period - spent;
+        if (left > 0.001)
+            SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+}
+
+bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
+    _paint_and_compose();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, VIEW_W, VIEW_H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("screenshot: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderTarget(_renderer, _view_texture);
+    int read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                    surface->pitch);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    bool ok = read == 0 && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok)
+        error = "screenshot " + path + ": " + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+nlohmann::json SdlApp::state() const {
+    nlohmann::json out = nlohmann::json::object();
+    out["frame"] = _frame;
+    out["time"] = _time;
+    out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
+    if (_screen)
+        _screen->dump_state(out);
+    return out;
+}

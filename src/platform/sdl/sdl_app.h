@@ -1,0 +1,144 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app.h"
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "platform/sdl/input_translator.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "platform/sdl/sdl_music.h"
+#include "platform/sdl/sdl_resources.h"
+#include "platform/sdl/view_fit.h"
+
+struct AppOptions {
+    bool headless = false;  // offscreen video, dummy audio, software renderer
+    bool fullscreen = false;
+    double fps = 60.0;
+    std::string asset_root;
+};
+
+// The application on SDL: window, renderer, the current screen and its children, timers,
+// music, and the frame loop.
+class SdlApp : public Host {
+  public:
+    SdlApp(AppOptions options, DataDir& data_dir);
+    ~SdlApp() override;
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // SDL, the window and the renderer; false with `error` set when the video side fails.
+    bool init(std::string& error);
+    // Builds and starts the first screen.
+    void start();
+    // One frame advancing game time by `delta` seconds: input, update, timers, paint, present,
+    // then a pending screen switch.
+    void frame(double delta);
+    // Frames on the wall clock until the window is closed.
+    void run_interactive();
+    bool quit_requested() const { return _quit; }
+
+    // Scripted input goes through the translator; this hands what it produced to the screen.
+    InputTranslator& translator() { return _translator; }
+    void deliver_input();
+
+    // The view as the player sees it (screen, touch buttons, layers) at 1152 x 608.
+    bool save_screenshot(const std::string& path, std::string& error);
+    nlohmann::json state() const;
+
+    int64_t frame_count() const { return _frame; }
+    double game_time() const { return _time; }
+    bool vsync() const { return _vsync; }
+    size_t timer_count() const { return _timers.size(); }
+    size_t child_count() const { return _children.size(); }
+    // Times the view was composed (a frame with nothing new composes nothing).
+    int64_t compose_count() const { return _compose_count; }
+    SdlCanvas& canvas() { return *_canvas; }
+    SDL_Renderer* renderer() { return _renderer; }
+    // The window was resized to `window` (tests drive it without a real window manager).
+    void refit(Vec2 window, Vec2 output);
+
+    // Host
+    void request_redraw() override { _redraw_requested = true; }
+    void switch_to_title() override { _pending_screen = "title"; }
+    void switch_to_game() override { _pending_screen = "game"; }
+    Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
+    Vec2 pointer_position() const override { return _translator.pointer(); }
+    void start_timer(double seconds, std::function<void()> callback) override;
+    void attach_touch_button(TouchButton* button) override;
+    void attach_layer(Layer* layer) override;
+    const Input& input() const override { return _translator.input(); }
+    Resources& resources() override { return *_resources; }
+    DataDir& data_dir() override { return _data_dir; }
+    std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
+                                                     double volume_db) override;
+
+  private:
+    struct Child {
+        TouchButton* button = nullptr;
+        Layer* layer = nullptr;
+        SDL_Texture* texture = nullptr;  // a layer's kept picture
+        // What was composed last, to notice a change without asking.
+        bool shown = false;
+        Vec2 position;
+        Color modulate;
+        const TextureData* image = nullptr;
+    };
+    struct Timer {
+        double due;
+        std::function<void()> callback;
+    };
+
+    void _poll_events();
+    void _handle_window_event(const SDL_WindowEvent& event);
+    void _fire_timers();
+    // Paints what asked to be painted and composes the view if anything changed.
+    void _paint_and_compose();
+    void _compose();
+    void _present();
+    void _apply_switch();
+    void _drop_children();
+    void _toggle_fullscreen();
+    void _refit_from_window();
+    SDL_Texture* _make_target(bool transparent);
+
+    AppOptions _options;
+    DataDir& _data_dir;
+    std::unique_ptr<App> _app;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _screen_texture = nullptr;
+    SDL_Texture* _view_texture = nullptr;
+    bool _sdl_started = false;
+    bool _audio_open = false;
+    bool _vsync = false;
+    std::unique_ptr<SdlCanvas> _canvas;
+    std::unique_ptr<SdlResources> _resources;
+    std::unique_ptr<MusicChannel> _music;
+    InputTranslator _translator;
+    ViewFit _fit;
+    std::vector<SDL_GameController*> _pads;
+
+    std::unique_ptr<Screen> _screen;
+    std::string_view _pending_screen;
+    std::vector<Child> _children;
+    std::vector<TouchButton*> _buttons;
+    std::vector<Timer> _timers;
+
+    bool _redraw_requested = false;
+    bool _view_dirty = true;
+    bool _present_needed = true;
+    bool _presented = false;
+    bool _quit = false;
+    int64_t _frame = 0;
+    double _time = 0.0;
+    int64_t _compose_count = 0;
+};

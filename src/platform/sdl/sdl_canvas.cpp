@@ -1,0 +1,236 @@
+#include "platform/sdl/sdl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+Uint8 to_byte(double channel) {
+    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0, 1.0) * 255.0));
+}
+
+SDL_Color to_sdl(const Color& c) {
+    return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+}
+
+}  // namespace
+
+SdlTexture::SdlTexture(SDL_Texture* sdl_texture, int w, int h, std::string label)
+    : texture(sdl_texture) {
+    width = w;
+    height = h;
+    name = std::move(label);
+}
+
+SdlTexture::~SdlTexture() {
+    if (texture)
+        SDL_DestroyTexture(texture);
+}
+
+SdlFont::SdlFont(std::string font_path) : path(std::move(font_path)) {
+    name = path;
+}
+
+SdlFont::~SdlFont() {
+    for (auto& [size, sized] : sizes) {
+        for (auto& [text, entry] : sized.texts) {
+            if (entry.texture)
+                SDL_DestroyTexture(entry.texture);
+        }
+        if (sized.font)
+            TTF_CloseFont(sized.font);
+    }
+}
+
+SdlFont::Sized* SdlFont::sized(int size) {
+    auto it = sizes.find(size);
+    if (it == sizes.end()) {
+        Sized fresh;
+        fresh.font = TTF_OpenFont(path.c_str(), size);
+        it = sizes.emplace(size, std::move(fresh)).first;
+    }
+    return it->second.font ? &it->second : nullptr;
+}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : _renderer(renderer) {}
+
+SDL_FPoint SdlCanvas::_apply(double x, double y) const {
+    return {static_cast<float>(_cos * x - _sin * y + _translation.x),
+            static_cast<float>(_sin * x + _cos * y + _translation.y)};
+}
+
+void SdlCanvas::_fill_quad(const Vec2 corners[4], const Color& color) {
+    SDL_Vertex vertices[4];
+    SDL_Color c = to_sdl(color);
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = {_apply(corners[i].x, corners[i].y), c, {0.0F, 0.0F}};
+    static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, nullptr, vertices, 4, INDICES, 6);
+}
+
+void SdlCanvas::_fill_local_rect(const Rect& rect, const Color& color) {
+    if (rect.empty() || color.a <= 0.0)
+        return;
+    if (_rotation == 0.0) {
+        SDL_Color c = to_sdl(color);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+        SDL_FRect r{static_cast<float>(rect.x + _translation.x),
+                    static_cast<float>(rect.y + _translation.y), static_cast<float>(rect.w),
+                    static_cast<float>(rect.h)};
+        SDL_RenderFillRectF(_renderer, &r);
+        return;
+    }
+    const Vec2 corners[4] = {{rect.x, rect.y},
+                             {rect.x + rect.w, rect.y},
+                             {rect.x + rect.w, rect.y + rect.h},
+                             {rect.x, rect.y + rect.h}};
+    _fill_quad(corners, color);
+}
+
+void SdlCanvas::fill_rect(const Rect& rect, const Color& color) {
+    _fill_local_rect(rect, color);
+}
+
+void SdlCanvas::draw_rect_outline(const Rect& rect, const Color& color, double width) {
+    if (rect.empty() || width <= 0.0)
+        return;
+    // Four strips that never overlap, so a translucent border stays even.
+    double w = std::min({width, rect.w / 2.0, rect.h / 2.0});
+    _fill_local_rect({rect.x, rect.y, rect.w, w}, color);
+    _fill_local_rect({rect.x, rect.y + rect.h - w, rect.w, w}, color);
+    _fill_local_rect({rect.x, rect.y + w, w, rect.h - 2.0 * w}, color);
+    _fill_local_rect({rect.x + rect.w - w, rect.y + w, w, rect.h - 2.0 * w}, color);
+}
+
+void SdlCanvas::draw_line(const Vec2& from, const Vec2& to, const Color& color, double width) {
+    if (width <= 0.0)
+        return;
+    double half = width / 2.0;
+    if (from.y == to.y) {
+        _fill_local_rect({std::min(from.x, to.x), from.y - half, std::abs(to.x - from.x), width},
+                         color);
+        return;
+    }
+    if (from.x == to.x) {
+        _fill_local_rect({from.x - half, std::min(from.y, to.y), width, std::abs(to.y - from.y)},
+                         color);
+        return;
+    }
+    double dx = to.x - from.x;
+    double dy = to.y - from.y;
+    double length = std::hypot(dx, dy);
+    Vec2 normal{-dy / length * half, dx / length * half};
+    const Vec2 corners[4] = {from + normal, to + normal, to - normal, from - normal};
+    _fill_quad(corners, color);
+}
+
+void SdlCanvas::draw_texture(const Texture& texture, const Vec2& position) {
+    if (!texture)
+        return;
+    draw_texture_rect(texture,
+                      {position.x, position.y, double(texture->width), double(texture->height)},
+                      Colors::WHITE);
+}
+
+void SdlCanvas::draw_texture_rect(const Texture& texture, const Rect& dest, const Color& modulate) {
+    auto* sdl = dynamic_cast<SdlTexture*>(texture.get());
+    if (!sdl || !sdl->texture)
+        return;
+    _blit(sdl->texture, dest, modulate);
+}
+
+void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {
+    SDL_FRect d{static_cast<float>(dest.x + _translation.x),
+                static_cast<float>(dest.y + _translation.y), static_cast<float>(dest.w),
+                static_cast<float>(dest.h)};
+    if (_rotation == 0.0) {
+        SDL_RenderCopyF(_renderer, texture, nullptr, &d);
+        return;
+    }
+    // SDL rotates about a point given relative to the destination; the transform's origin
+    // sits at -dest there.
+    SDL_FPoint centre{static_cast<float>(-dest.x), static_cast<float>(-dest.y)};
+    SDL_RenderCopyExF(_renderer, texture, nullptr, &d, _rotation * 180.0 / std::numbers::pi,
+                      &centre, SDL_FLIP_NONE);
+}
+
+void SdlCanvas::_blit(SDL_Texture* texture, const Rect& dest, const Color& modulate) {
+    if (dest.empty() || modulate.a <= 0.0)
+        return;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, to_byte(modulate.r), to_byte(modulate.g), to_byte(modulate.b));
+    SDL_SetTextureAlphaMod(texture, to_byte(modulate.a));
+    _copy(texture, dest);
+    if (modulate.r <= 1.0 && modulate.g <= 1.0 && modulate.b <= 1.0)
+        return;
+    // Overbright: add the part of each channel above 1 on top of the normal picture.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(texture, to_byte(modulate.r - 1.0), to_byte(modulate.g - 1.0),
+                           to_byte(modulate.b - 1.0));
+    _copy(texture, dest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::set_transform(const Vec2& translation, double rotation) {
+    _translation = translation;
+    _rotation = rotation;
+    _cos = std::cos(rotation);
+    _sin = std::sin(rotation);
+}
+
+void SdlCanvas::reset_transform() {
+    set_transform({}, 0.0);
+}
+
+const SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int size,
+                                      int& ascent) {
+    auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
+    if (!sdl_font || text.empty() || size <= 0)
+        return nullptr;
+    SdlFont::Sized* sized = sdl_font->sized(size);
+    if (!sized)
+        return nullptr;
+    ascent = TTF_FontAscent(sized->font);
+    auto it = sized->texts.find(text);
+    if (it != sized->texts.end())
+        return &it->second;
+
+    std::string key(text);
+    SdlFont::Text entry;
+    entry.height = TTF_FontHeight(sized->font);
+    TTF_SizeUTF8(sized->font, key.c_str(), &entry.width, nullptr);
+    if (SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(sized->font, key.c_str(), SDL_Color{255, 255, 255, 255})) {
+        entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture)
+            ++_text_textures_made;
+    }
+    return &sized->texts.emplace(std::move(key), entry).first->second;
+}
+
+void SdlCanvas::draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
+                          const Color& color) {
+    int ascent = 0;
+    const SdlFont::Text* entry = _text(font, text, size, ascent);
+    if (!entry || !entry->texture)
+        return;
+    _blit(entry->texture,
+          {baseline.x, baseline.y - ascent, double(entry->width), double(entry->height)}, color);
+}
+
+Vec2 SdlCanvas::measure_text(const Font& font, std::string_view text, int size) {
+    auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
+    SdlFont::Sized* sized = sdl_font ? sdl_font->sized(size) : nullptr;
+    if (!sized)
+        return {0.0, double(size)};
+    double height = TTF_FontHeight(sized->font);
+    int ascent = 0;
+    const SdlFont::Text* entry = _text(font, text, size, ascent);
+    return {entry ? double(entry->width) : 0.0, height};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/canvas.h"
+
+// A texture owned by the SDL back end.
+struct SdlTexture : TextureData {
+    SdlTexture(SDL_Texture* sdl_texture, int w, int h, std::string label);
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+    SDL_Texture* texture = nullptr;
+};
+
+// A font file, opened once per size on first use; each distinct string is rendered once.
+struct SdlFont : FontData {
+    struct Text {
+        SDL_Texture* texture = nullptr;  // white; tinted at draw time
+        int width = 0;
+        int height = 0;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Sized {
+        TTF_Font* font = nullptr;
+        std::unordered_map<std::string, Text, StringHash, std::equal_to<>> texts;
+    };
+
+    explicit SdlFont(std::string path);
+    ~SdlFont() override;
+    SdlFont(const SdlFont&) = delete;
+    SdlFont& operator=(const SdlFont&) = delete;
+
+    // Null when the file cannot be opened at that size.
+    Sized* sized(int size);
+
+    std::string path;
+    std::map<int, Sized> sizes;
+};
+
+// Paints on whatever render target is current.
+class SdlCanvas : public Canvas {
+  public:
+    explicit SdlCanvas(SDL_Renderer* renderer);
+
+    void fill_rect(const Rect& rect, const Color& color) override;
+    void draw_rect_outline(const Rect& rect, const Color& color, double width) override;
+    void draw_line(const Vec2& from, const Vec2& to, const Color& color, double width) override;
+    void draw_texture(const Texture& texture, const Vec2& position) override;
+    void draw_texture_rect(const Texture& texture, const Rect& dest,
+                           const Color& modulate) override;
+    void set_transform(const Vec2& translation, double rotation) override;
+    void reset_transform() override;
+    void draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
+                   const Color& color) override;
+    Vec2 measure_text(const Font& font, std::string_view text, int size) override;
+
+    // Text textures made so far (each distinct font, size and string once).
+    size_t text_textures_made() const { return _text_textures_made; }
+
+  private:
+    // Transform applied to a point.
+    SDL_FPoint _apply(double x, double y) const;
+    void _fill_quad(const Vec2 corners[4], const Color& color);
+    // A rectangle in local coordinates, rotated and moved by the transform.
+    void _fill_local_rect(const Rect& rect, const Color& color);
+    void _blit(SDL_Texture* texture, const Rect& dest, const Color& modulate);
+    void _copy(SDL_Texture* texture, const Rect& dest);
+    const SdlFont::Text* _text(const Font& font, std::string_view text, int size, int& ascent);
+
+    SDL_Renderer* _renderer;
+    Vec2 _translation;
+    double _rotation = 0.0;
+    double _cos = 1.0;
+    double _sin = 0.0;
+    size_t _text_textures_made = 0;
+};

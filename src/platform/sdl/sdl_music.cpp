@@ -1,0 +1,134 @@
+#include "platform/sdl/sdl_music.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace {
+// Mix_HookMusicFinished takes a plain function; there is one channel per process.
+MusicChannel* g_channel = nullptr;
+std::atomic<Uint32> g_event_type{0};
+std::atomic<uint64_t>* g_playing_token = nullptr;
+}  // namespace
+
+MusicChannel::MusicChannel(bool audio_open, bool simulated)
+    : _audio_open(audio_open), _simulated(simulated) {
+    _event_type = SDL_RegisterEvents(1);
+    g_channel = this;
+    g_event_type = _event_type;
+    g_playing_token = &_playing_token;
+    if (_audio_open && !_simulated)
+        Mix_HookMusicFinished(&MusicChannel::_hook);
+}
+
+MusicChannel::~MusicChannel() {
+    if (_audio_open && !_simulated) {
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltMusic();
+    }
+    g_playing_token = nullptr;
+    g_channel = nullptr;
+}
+
+// Audio thread (or inside Mix_HaltMusic): only the token of a track that ended by itself is
+// still set, because every halt clears it first.
+void MusicChannel::_hook() {
+    if (!g_playing_token)
+        return;
+    uint64_t token = g_playing_token->exchange(0);
+    if (token == 0)
+        return;
+    SDL_Event event{};
+    event.type = g_event_type;
+    event.user.code = 0;
+    event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(token));
+    SDL_PushEvent(&event);
+}
+
+void MusicChannel::handle_event(const SDL_Event& event) {
+    if (event.type != _event_type)
+        return;
+    _finished(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(event.user.data1)));
+}
+
+void MusicChannel::advance(double seconds) {
+    if (!_simulated || !_owner || _simulated_left <= 0.0)
+        return;
+    _simulated_left -= seconds;
+    if (_simulated_left <= 0.0)
+        _finished(_owner->_token);
+}
+
+uint64_t MusicChannel::_start(SdlMusicPlayer* player, Mix_Music* music, double volume_db) {
+    _halt(_owner);
+    _owner = player;
+    uint64_t token = _next_token++;
+    if (!music || !_audio_open)
+        return token;
+    if (_simulated) {
+        _simulated_left = std::max(0.0, Mix_MusicDuration(music));
+        return token;
+    }
+    double gain = std::pow(10.0, volume_db / 20.0);
+    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    _playing_token = token;
+    if (Mix_PlayMusic(music, 1) != 0) {
+        _playing_token = 0;
+        log_error(std::string("music: ") + Mix_GetError());
+    }
+    return token;
+}
+
+void MusicChannel::_halt(SdlMusicPlayer* player) {
+    if (!player || player != _owner)
+        return;
+    player->_playing = false;
+    player->_token = 0;
+    _owner = nullptr;
+    _simulated_left = 0.0;
+    if (_audio_open && !_simulated) {
+        // Cleared first so the finished hook, which Mix_HaltMusic also calls, reports nothing.
+        _playing_token = 0;
+        Mix_HaltMusic();
+    }
+}
+
+void MusicChannel::_finished(uint64_t token) {
+    if (token == 0 || !_owner || _owner->_token != token)
+        return;
+    SdlMusicPlayer* player = _owner;
+    _owner = nullptr;
+    _simulated_left = 0.0;
+    player->_playing = false;
+    player->_token = 0;
+    if (player->_on_finished)
+        player->_on_finished();
+}
+
+SdlMusicPlayer::SdlMusicPlayer(MusicChannel& channel, const std::string& full_path,
+                               double volume_db)
+    : _channel(channel), _volume_db(volume_db) {
+    if (_channel.audio_open()) {
+        _music = Mix_LoadMUS(full_path.c_str());
+        if (!_music)
+            log_error("missing music: " + full_path);
+    }
+}
+
+SdlMusicPlayer::~SdlMusicPlayer() {
+    _channel._halt(this);
+    if (_music)
+        Mix_FreeMusic(_music);
+}
+
+void SdlMusicPlayer::play() {
+    _token = _channel._start(this, _music, _volume_db);
+    _playing = true;
+}
+
+void SdlMusicPlayer::stop() {
+    _channel._halt(this);
+    _playing = false;
+    _token = 0;
+}

@@ -1,0 +1,83 @@
+#include "platform/sdl/sdl_resources.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/sdl/sdl_canvas.h"
+
+namespace {
+
+// Pixel art stays crisp at any scale.
+Texture wrap(SDL_Texture* texture, int w, int h, const std::string& name) {
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlTexture>(texture, w, h, name);
+}
+
+}  // namespace
+
+SdlResources::SdlResources(SDL_Renderer* renderer, std::string asset_root)
+    : _renderer(renderer), _asset_root(std::move(asset_root)) {}
+
+std::string SdlResources::full_path(const std::string& relative_path) const {
+    if (_asset_root.empty())
+        return relative_path;
+    return _asset_root + "/" + relative_path;
+}
+
+Texture SdlResources::load_texture(const std::string& relative_path) {
+    auto it = _textures.find(relative_path);
+    if (it != _textures.end())
+        return it->second;
+    Texture texture;
+    if (SDL_Surface* surface = IMG_Load(full_path(relative_path).c_str())) {
+        texture = wrap(SDL_CreateTextureFromSurface(_renderer, surface), surface->w, surface->h,
+                       relative_path);
+        SDL_FreeSurface(surface);
+    }
+    if (!texture)
+        log_error("missing image: " + relative_path);
+    // Missing images are remembered too, so a draw never retries the disk.
+    _textures.emplace(relative_path, texture);
+    return texture;
+}
+
+Font SdlResources::load_font(const std::string& relative_path) {
+    auto it = _fonts.find(relative_path);
+    if (it != _fonts.end())
+        return it->second;
+    std::string path = full_path(relative_path);
+    Font font;
+    // Opening once at a common size proves the file is a usable font.
+    if (TTF_Font* probe = TTF_OpenFont(path.c_str(), 16)) {
+        TTF_CloseFont(probe);
+        font = std::make_shared<SdlFont>(path);
+    } else {
+        log_error("missing font: " + relative_path);
+    }
+    _fonts.emplace(relative_path, font);
+    return font;
+}
+
+Texture SdlResources::create_texture(int width, int height, const std::vector<uint8_t>& rgba,
+                                     const std::string& name) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
+    return wrap(texture, width, height, name);
+}
+
+void SdlResources::clear() {
+    _textures.clear();
+    _fonts.clear();
+}

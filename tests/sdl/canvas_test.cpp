@@ -1,0 +1,170 @@
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "sdl_fixture.h"
+
+namespace {
+
+struct Probe {
+    int x, y;
+    int r, g, b;
+};
+
+struct DrawCase {
+    std::string name;
+    std::function<void(SdlCanvasTest&)> draw;
+    std::vector<Probe> probes;
+};
+
+// Left half red, right half blue: shows which way a rotation turned it.
+Texture halves(SdlCanvasTest& t) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (x < 16)
+                rgba.insert(rgba.end(), {255, 0, 0, 255});
+            else
+                rgba.insert(rgba.end(), {0, 0, 255, 255});
+        }
+    }
+    return t.resources->create_texture(32, 32, rgba, "halves");
+}
+
+}  // namespace
+
+TEST_F(SdlCanvasTest, DrawsWhatItIsAsked) {
+    const std::vector<DrawCase> cases = {
+        {"filled rect",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({10, 10, 20, 20}, Colors::RED);
+         },
+         {{15, 15, 255, 0, 0}, {29, 29, 255, 0, 0}, {30, 30, 0, 0, 0}, {5, 5, 0, 0, 0}}},
+        {"alpha blending over black",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({0, 0, 64, 64}, {1, 1, 1, 0.5});
+         },
+         {{32, 32, 128, 128, 128}}},
+        {"texture at a point",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_texture(t.solid(4, 4, 0, 255, 0), {30, 30});
+         },
+         {{30, 30, 0, 255, 0}, {33, 33, 0, 255, 0}, {29, 30, 0, 0, 0}, {34, 34, 0, 0, 0}}},
+        {"texture stretched and tinted",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_texture_rect(t.solid(2, 2, 200, 200, 200), {0, 0, 40, 40},
+                                         {1, 0.5, 0, 1});
+         },
+         {{39, 39, 200, 100, 0}, {41, 41, 0, 0, 0}}},
+        {"overbright modulation brightens the image",
+         [](SdlCanvasTest& t) {
+             Texture gray = t.solid(8, 8, 100, 100, 100);
+             t.canvas->draw_texture_rect(gray, {0, 0, 8, 8}, Colors::WHITE);
+             t.canvas->draw_texture_rect(gray, {20, 0, 8, 8}, {2, 2, 2, 1});
+         },
+         {{4, 4, 100, 100, 100}, {24, 4, 200, 200, 200}}},
+        {"unrotated halves",
+         [](SdlCanvasTest& t) {
+             t.canvas->set_transform({32, 32}, 0.0);
+             t.canvas->draw_texture(halves(t), {-16, -16});
+         },
+         {{24, 32, 255, 0, 0}, {40, 32, 0, 0, 255}}},
+        {"a quarter turn about the cell centre puts the left half on top",
+         [](SdlCanvasTest& t) {
+             t.canvas->set_transform({32, 32}, std::numbers::pi / 2);
+             t.canvas->draw_texture(halves(t), {-16, -16});
+         },
+         {{32, 24, 255, 0, 0}, {32, 40, 0, 0, 255}, {20, 20, 255, 0, 0}, {12, 32, 0, 0, 0}}},
+        {"translated fill",
+         [](SdlCanvasTest& t) {
+             t.canvas->set_transform({20, 20}, 0.0);
+             t.canvas->fill_rect({0, 0, 4, 4}, Colors::GREEN);
+         },
+         {{21, 21, 0, 255, 0}, {2, 2, 0, 0, 0}}},
+        {"outline inside the rect",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_rect_outline({10, 10, 30, 30}, Colors::WHITE, 3);
+         },
+         {{10, 10, 255, 255, 255},
+          {12, 25, 255, 255, 255},
+          {39, 39, 255, 255, 255},
+          {13, 25, 0, 0, 0},
+          {25, 25, 0, 0, 0},
+          {9, 9, 0, 0, 0}}},
+        {"wide horizontal line",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_line({5, 20}, {50, 20}, Colors::BLUE, 4);
+         },
+         {{10, 18, 0, 0, 255}, {10, 21, 0, 0, 255}, {10, 23, 0, 0, 0}, {52, 20, 0, 0, 0}}},
+        {"wide diagonal line",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_line({0, 0}, {60, 60}, Colors::WHITE, 6);
+         },
+         {{30, 30, 255, 255, 255}, {32, 29, 255, 255, 255}, {40, 20, 0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        canvas->reset_transform();
+        c.draw(*this);
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+            EXPECT_NEAR(red(p.x, p.y), p.r, 2);
+            EXPECT_NEAR(green(p.x, p.y), p.g, 2);
+            EXPECT_NEAR(blue(p.x, p.y), p.b, 2);
+        }
+    }
+}
+
+TEST_F(SdlCanvasTest, MissingImagesAndFontsDrawNothing) {
+    Texture missing = resources->load_texture("assets/no-such-image.png");
+    Font no_font = resources->load_font("fonts/no-such-font.ttf");
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(no_font, nullptr);
+    canvas->draw_texture(missing, {0, 0});
+    canvas->draw_text(no_font, "x", {10, 30}, 20, Colors::WHITE);
+    EXPECT_EQ(pixel(10, 25), 0x000000FFU);
+    EXPECT_EQ(resources->load_texture("assets/no-such-image.png"), nullptr);
+}
+
+TEST_F(SdlCanvasTest, TextAppearsTintedAndEachStringIsRenderedOnce) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(resources->load_font("fonts/alagard.ttf"), font);
+
+    canvas->draw_text(font, "HH", {4, 40}, 24, Colors::RED);
+    int lit = 0;
+    for (int y = 10; y < 44; ++y) {
+        for (int x = 4; x < 40; ++x) {
+            if (red(x, y) > 128) {
+                ++lit;
+                EXPECT_EQ(green(x, y), 0);
+            }
+        }
+    }
+    EXPECT_GT(lit, 20);
+    // Nothing lies below the baseline for capitals.
+    for (int x = 0; x < SIZE; ++x)
+        EXPECT_EQ(red(x, 44), 0);
+
+    EXPECT_EQ(canvas->text_textures_made(), 1U);
+    for (int i = 0; i < 5; ++i) {
+        canvas->draw_text(font, "HH", {4, 40}, 24, Colors::GOLD);
+        canvas->measure_text(font, "HH", 24);
+    }
+    EXPECT_EQ(canvas->text_textures_made(), 1U);
+    canvas->draw_text(font, "HHH", {4, 40}, 24, Colors::GOLD);
+    canvas->draw_text(font, "HH", {4, 40}, 12, Colors::GOLD);
+    EXPECT_EQ(canvas->text_textures_made(), 3U);
+
+    Vec2 one = canvas->measure_text(font, "H", 24);
+    Vec2 three = canvas->measure_text(font, "HHH", 24);
+    EXPECT_GT(one.x, 0);
+    EXPECT_NEAR(three.x, 3 * one.x, 2);
+    auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
+    EXPECT_EQ(one.y, TTF_FontHeight(sdl_font->sized(24)->font));
+    EXPECT_EQ(canvas->measure_text(font, "", 24).x, 0);
+}

@@ -1,0 +1,198 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Counts its paints; paints a red band so the composed view shows it.
+class BandLayer : public Layer {
+  public:
+    void draw(Canvas& canvas) override {
+        ++paints;
+        canvas.fill_rect({0, 100, 1152, 10}, Colors::RED);
+    }
+    int paints = 0;
+};
+
+class SdlAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AppOptions options;
+        options.headless = true;
+        options.asset_root = MIRETHUL_RUNTIME_ROOT;
+        app = std::make_unique<SdlApp>(options, data);
+        std::string error;
+        ASSERT_TRUE(app->init(error)) << error;
+        app->start();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            app->frame(1.0 / 60);
+    }
+    // The red of the composed view at a point, as a screenshot shows it.
+    int view_red(int x, int y) {
+        std::string error;
+        std::string path = folder.file("view.png");
+        EXPECT_TRUE(app->save_screenshot(path, error)) << error;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded)
+            return -1;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        int red = static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4];
+        SDL_FreeSurface(rgba);
+        return red;
+    }
+
+    MemoryDataDir data;
+    std::unique_ptr<SdlApp> app;
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(SdlAppTest, FramesWithNothingNewComposeNothing) {
+    frames(1);
+    int64_t composed = app->compose_count();
+    EXPECT_GE(composed, 1);
+    frames(10);
+    EXPECT_EQ(app->compose_count(), composed);
+    app->request_redraw();
+    frames(1);
+    EXPECT_EQ(app->compose_count(), composed + 1);
+}
+
+TEST_F(SdlAppTest, LayersRepaintOnlyWhenTheyAskAndHideWithoutRepainting) {
+    BandLayer layer;
+    app->attach_layer(&layer);
+    frames(3);
+    EXPECT_EQ(layer.paints, 1);
+    EXPECT_EQ(view_red(500, 105), 255);
+    int64_t composed = app->compose_count();
+    layer.queue_redraw();
+    frames(2);
+    EXPECT_EQ(layer.paints, 2);
+    EXPECT_EQ(app->compose_count(), composed + 1);
+    layer.visible = false;
+    frames(1);
+    EXPECT_EQ(layer.paints, 2);
+    EXPECT_EQ(app->compose_count(), composed + 2);
+    EXPECT_LT(view_red(500, 105), 100);
+    // Discarding the screen drops its children before they can dangle.
+    app->switch_to_title();
+    frames(1);
+    EXPECT_EQ(app->child_count(), 0U);
+}
+
+TEST_F(SdlAppTest, TimersFireOnGameTimeInOrderAndDieWithTheirScreen) {
+    std::vector<std::string> fired;
+    app->start_timer(0.05, [&] { fired.push_back("b"); });
+    app->start_timer(0.02, [&] { fired.push_back("a"); });
+    app->start_timer(0.05, [&] {
+        fired.push_back("c");
+        app->start_timer(0.0, [&] { fired.push_back("d"); });
+    });
+    frames(1);
+    EXPECT_TRUE(fired.empty());
+    frames(1);  // 0.033 s
+    EXPECT_EQ(fired, std::vector<std::string>{"a"});
+    frames(2);  // 0.067 s
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    app->start_timer(1.0, [&] { fired.push_back("never"); });
+    app->switch_to_title();
+    EXPECT_EQ(app->state()["screen"], "game");  // deferred to the end of the frame
+    frames(1);
+    EXPECT_EQ(app->state()["screen"], "title");
+    EXPECT_EQ(app->timer_count(), 0U);
+    frames(70);
+    EXPECT_EQ(fired.size(), 4U);
+}
+
+TEST_F(SdlAppTest, StateDumpCountsFramesAndGameTime) {
+    frames(30);
+    nlohmann::json state = app->state();
+    EXPECT_EQ(state["frame"], 30);
+    EXPECT_NEAR(state["time"].get<double>(), 0.5, 1e-9);
+    EXPECT_EQ(state["screen"], "game");
+    EXPECT_TRUE(state.contains("game"));
+}
+
+namespace {
+// A silent mono 16-bit WAV of `seconds`; SDL_mixer plays WAV as music too.
+void write_wav(const std::string& path, double seconds) {
+    const uint32_t rate = 22050;
+    const auto samples = static_cast<uint32_t>(rate * seconds);
+    std::string bytes;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((v >> (8 * i)) & 0xFFU));
+    };
+    auto u16 = [&](uint16_t v) {
+        bytes.push_back(char(v & 0xFFU));
+        bytes.push_back(char(v >> 8U));
+    };
+    bytes += "RIFF";
+    u32(36 + samples * 2);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    bytes += "data";
+    u32(samples * 2);
+    bytes.append(samples * 2, '\0');
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+}  // namespace
+
+TEST_F(SdlAppTest, TrackEndsFollowGameTimeAndStopIsNoEnd) {
+    app.reset();
+    std::string error;
+    write_wav(folder.file("short.wav"), 0.5);
+    AppOptions options;
+    options.headless = true;
+    options.asset_root = folder.path();
+    app = std::make_unique<SdlApp>(options, data);
+    ASSERT_TRUE(app->init(error)) << error;
+    app->start();
+
+    auto theme = app->create_music_player("short.wav", -6);
+    auto other = app->create_music_player("missing.ogg", 0);
+    int ends = 0;
+    theme->set_on_finished([&] { ++ends; });
+    theme->play();
+    EXPECT_TRUE(theme->is_playing());
+    frames(20);
+    EXPECT_EQ(ends, 0);
+    frames(15);  // past half a second of game time
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(theme->is_playing());
+
+    theme->play();
+    theme->stop();
+    frames(60);
+    EXPECT_EQ(ends, 1);
+
+    // One music channel: a second player takes it over, and the first neither plays nor ends.
+    theme->play();
+    other->play();
+    EXPECT_FALSE(theme->is_playing());
+    EXPECT_TRUE(other->is_playing());
+    frames(60);
+    EXPECT_EQ(ends, 1);
+}
