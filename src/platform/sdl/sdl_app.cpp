@@ -63,6 +63,8 @@ bool SdlApp::init(std::string& error) {
     if (_options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The window's picture stays in memory: no GPU context to start (slow, and it leaks).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // Touches arrive as finger events only; mouse input is never turned into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
