@@ -148,6 +148,9 @@ std::optional<std::string> data_folder(const Options& options) {
             folder = env;
     }
     if (folder.empty()) {
+        // An empty XDG_DATA_HOME means unset; SDL would otherwise put the folder at the root.
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg)
+            ::unsetenv("XDG_DATA_HOME");
         char* pref = SDL_GetPrefPath("", "mirethul");
         if (!pref)
             return std::nullopt;

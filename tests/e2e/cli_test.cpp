@@ -1,6 +1,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -160,4 +162,23 @@ TEST(HeadlessRunTest, FramesAndQuitBoundTheRun) {
         ASSERT_EQ(dumps.size(), 1U);
         EXPECT_EQ(dumps[0]["frame"], c.frame);
     }
+}
+
+TEST(CommandLineTest, DataFolderIsCreatedFromFlagElseEnvironment) {
+    GameRunner runner;
+    std::string from_flag = runner.folder().file("flag/nested/data");
+    std::string from_env = runner.folder().file("env/data");
+    auto is_folder = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    ::setenv("MIRETHUL_DATA_DIR", from_env.c_str(), 1);
+    GameRun with_flag = runner.run({"--headless", "--data-dir", from_flag});
+    EXPECT_EQ(with_flag.status, 0) << with_flag.err;
+    EXPECT_TRUE(is_folder(from_flag));
+    EXPECT_FALSE(is_folder(from_env));  // the flag wins
+    GameRun with_env = runner.run({"--headless"});
+    ::unsetenv("MIRETHUL_DATA_DIR");
+    EXPECT_EQ(with_env.status, 0) << with_env.err;
+    EXPECT_TRUE(is_folder(from_env));
 }

@@ -92,6 +92,32 @@ TEST_F(SdlAppTest, LayersRepaintOnlyWhenTheyAskAndHideWithoutRepainting) {
     EXPECT_EQ(app->child_count(), 0U);
 }
 
+TEST_F(SdlAppTest, TouchButtonsAreDrawnOverTheScreenAndLayersInAttachOrder) {
+    std::vector<uint8_t> green(48 * 48 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i + 1] = 255;
+        green[i + 3] = 255;
+    }
+    TouchButton button;
+    button.texture = app->resources().create_texture(48, 48, green, "green");
+    button.position = {480, 80};
+    BandLayer band;  // attached after the button, so it lies above it
+    app->attach_touch_button(&button);
+    app->attach_layer(&band);
+    frames(1);
+    EXPECT_EQ(view_red(500, 90), 0);     // the button
+    EXPECT_EQ(view_red(500, 105), 255);  // the band over the button
+    int64_t composed = app->compose_count();
+    button.visible = false;
+    frames(1);
+    EXPECT_EQ(app->compose_count(), composed + 1);
+    EXPECT_GT(view_red(500, 90), 0);  // the placeholder's background again
+    button.visible = true;
+    button.modulate = {1, 1, 1, 0};
+    frames(1);
+    EXPECT_GT(view_red(500, 90), 0);
+}
+
 TEST_F(SdlAppTest, TimersFireOnGameTimeInOrderAndDieWithTheirScreen) {
     std::vector<std::string> fired;
     app->start_timer(0.05, [&] { fired.push_back("b"); });

@@ -15,6 +15,7 @@ class SdlCanvasTest : public ::testing::Test {
     static constexpr int SIZE = 64;
 
     void SetUp() override {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(TTF_Init(), 0);
         window = SDL_CreateWindow("test", 0, 0, SIZE, SIZE, SDL_WINDOW_HIDDEN);

@@ -125,14 +125,19 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
             spec = &candidate;
     }
     if (!spec) {
-        return fail("unknown command '" + std::string(name) +
+        std::string what("unknown command '");
+        what.append(name);
+        return fail(what +
                     "'; expected one of wait, frames, hold, release, action, key, keydown, "
                     "keyup, keyrepeat, click, press, unpress, move, wheel, drag, touch, "
                     "untouch, screenshot, dump, quit");
     }
     auto bad = [&]() {
-        return fail("'" + std::string(name) + "' expects " + std::string(expectation(spec->args)) +
-                    ", got '" + std::string(trim(text.substr(name.size()))) + "'");
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
+        std::string what;
+        what.append("'").append(name).append("' expects ").append(expectation(spec->args));
+        what.append(", got '").append(trim(text.substr(name.size()))).append("'");
+        return fail(std::move(what));
     };
 
     ScriptCommand& cmd = result.command;

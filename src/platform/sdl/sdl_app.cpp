@@ -63,13 +63,12 @@ bool SdlApp::init(std::string& error) {
     if (_options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The window's picture stays in memory: no GPU context to start (slow, and it leaks).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // Touches arrive as finger events only; mouse input is never turned into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (!_options.headless)
-        systems |= SDL_INIT_GAMECONTROLLER;
-    if (SDL_Init(systems) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL_Init: ") + SDL_GetError();
         return false;
     }
@@ -107,12 +106,15 @@ bool SdlApp::init(std::string& error) {
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+    if (SDL_GetRendererInfo(_renderer, &info) == 0) {
         _vsync = !_options.headless && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The renderer's own format spares a conversion (and, on GL, a shader) per copy.
+        if (info.num_texture_formats > 0)
+            _target_format = info.texture_formats[0];
+    }
 
     _screen_texture = _make_target(false);
-    _view_texture = _make_target(false);
-    if (!_screen_texture || !_view_texture) {
+    if (!_screen_texture) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
     }
@@ -124,23 +126,38 @@ bool SdlApp::init(std::string& error) {
         SDL_FreeSurface(icon);
     }
 
-    // Without a sound device the game runs silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        Mix_Init(MIX_INIT_OGG);
-        _audio_open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
-        if (!_audio_open)
-            log_error(std::string("audio: ") + Mix_GetError());
-    }
-    _music = std::make_unique<MusicChannel>(_audio_open, _options.headless);
+    _music = std::make_unique<MusicChannel>(_options.headless);
+    // A window shows its first picture before the sound device and the gamepads, which can
+    // take long to open; a headless run needs track lengths from the start.
+    if (_options.headless)
+        _open_slow_devices();
 
     _translator.set_buttons(&_buttons);
     _refit_from_window();
     return true;
 }
 
+void SdlApp::_open_slow_devices() {
+    if (_slow_devices_opened)
+        return;
+    _slow_devices_opened = true;
+    // Without a sound device the game runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        Mix_Init(MIX_INIT_OGG);
+        _audio_open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) == 0;
+        if (_audio_open)
+            _music->audio_opened();
+        else
+            log_error(std::string("audio: ") + Mix_GetError());
+    }
+    // Pads already plugged in arrive as device-added events.
+    if (!_options.headless)
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 SDL_Texture* SdlApp::_make_target(bool transparent) {
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA8888,
-                                             SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
+    SDL_Texture* texture =
+        SDL_CreateTexture(_renderer, _target_format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
     if (!texture)
         return nullptr;
     SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -161,12 +178,6 @@ void SdlApp::start() {
 void SdlApp::refit(Vec2 window, Vec2 output) {
     _fit = ViewFit::compute(window, output);
     _translator.set_fit(_fit, window);
-    // Whole-number scales stay crisp; in between, smoothing hides uneven pixel sizes.
-    if (_view_texture) {
-        SDL_SetTextureScaleMode(_view_texture, _fit.scale == std::floor(_fit.scale)
-                                                   ? SDL_ScaleModeNearest
-                                                   : SDL_ScaleModeLinear);
-    }
     _present_needed = true;
 }
 
@@ -314,17 +325,19 @@ void SdlApp::frame(double delta) {
     bool hidden = !_options.headless &&
                   (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     if (!hidden) {
-        _paint_and_compose();
+        _paint_pending();
         if (!_options.headless && _present_needed) {
             _present();
             _presented = true;
+            _open_slow_devices();
         }
     }
     _apply_switch();
 }
 
-void SdlApp::_paint_and_compose() {
+void SdlApp::_paint_pending() {
     bool changed = _view_dirty;
+    bool painted = false;
     if (_redraw_requested && _screen) {
         _redraw_requested = false;
         SDL_SetRenderTarget(_renderer, _screen_texture);
@@ -333,7 +346,7 @@ void SdlApp::_paint_and_compose() {
         SDL_RenderClear(_renderer);
         _canvas->reset_transform();
         _screen->draw(*_canvas);
-        changed = true;
+        changed = painted = true;
     }
     for (Child& child : _children) {
         if (child.layer) {
@@ -344,7 +357,7 @@ void SdlApp::_paint_and_compose() {
                 SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
                 child.layer->draw(*_canvas);
-                changed = true;
+                changed = painted = true;
             }
             if (child.shown != child.layer->visible) {
                 child.shown = child.layer->visible;
@@ -362,38 +375,45 @@ void SdlApp::_paint_and_compose() {
             changed = true;
         }
     }
-    SDL_SetRenderTarget(_renderer, nullptr);
-    if (changed)
-        _compose();
+    if (painted)
+        SDL_SetRenderTarget(_renderer, nullptr);
+    if (changed) {
+        ++_compose_count;
+        _view_dirty = false;
+        _present_needed = true;
+    }
 }
 
-void SdlApp::_compose() {
-    ++_compose_count;
-    _view_dirty = false;
-    _present_needed = true;
-    SDL_SetRenderTarget(_renderer, _view_texture);
-    SDL_RenderCopy(_renderer, _screen_texture, nullptr, nullptr);
+// Screen, then the children in attach order, mapped through `fit` onto the current target.
+void SdlApp::_compose(const ViewFit& fit) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    // Whole-number scales stay crisp; in between, smoothing hides uneven pixel sizes.
+    SDL_ScaleMode mode =
+        fit.scale == std::floor(fit.scale) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_FRect dest{float(fit.dest.x), float(fit.dest.y), float(fit.dest.w), float(fit.dest.h)};
+    SDL_SetTextureScaleMode(_screen_texture, mode);
+    SDL_RenderCopyF(_renderer, _screen_texture, nullptr, &dest);
     _canvas->reset_transform();
+    _canvas->set_output(fit.scale, {fit.dest.x, fit.dest.y});
     for (const Child& child : _children) {
         if (child.button) {
             if (child.button->visible && child.button->texture)
                 _canvas->draw_texture_rect(child.button->texture, child.button->rect(),
                                            child.button->modulate);
         } else if (child.layer->visible) {
-            SDL_RenderCopy(_renderer, child.texture, nullptr, nullptr);
+            SDL_SetTextureScaleMode(child.texture, mode);
+            SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
         }
     }
-    SDL_SetRenderTarget(_renderer, nullptr);
+    _canvas->set_output(1.0, {});
 }
 
 void SdlApp::_present() {
     _present_needed = false;
     SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-    SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
-    SDL_RenderCopyF(_renderer, _view_texture, nullptr, &dest);
+    _compose(_fit);
     SDL_RenderPresent(_renderer);
 }
 
@@ -442,7 +462,9 @@ void SdlApp::run_interactive() {
 }
 
 bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
-    _paint_and_compose();
+    _paint_pending();
+    if (!_view_texture)
+        _view_texture = _make_target(false);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, VIEW_W, VIEW_H, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
@@ -450,6 +472,7 @@ bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
         return false;
     }
     SDL_SetRenderTarget(_renderer, _view_texture);
+    _compose(ViewFit{});
     int read = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
                                     surface->pitch);
     SDL_SetRenderTarget(_renderer, nullptr);

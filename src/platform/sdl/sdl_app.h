@@ -59,7 +59,7 @@ class SdlApp : public Host {
     bool vsync() const { return _vsync; }
     size_t timer_count() const { return _timers.size(); }
     size_t child_count() const { return _children.size(); }
-    // Times the view was composed (a frame with nothing new composes nothing).
+    // Frames in which the view changed (a frame with nothing new paints and presents nothing).
     int64_t compose_count() const { return _compose_count; }
     SdlCanvas& canvas() { return *_canvas; }
     SDL_Renderer* renderer() { return _renderer; }
@@ -100,15 +100,16 @@ class SdlApp : public Host {
     void _poll_events();
     void _handle_window_event(const SDL_WindowEvent& event);
     void _fire_timers();
-    // Paints what asked to be painted and composes the view if anything changed.
-    void _paint_and_compose();
-    void _compose();
+    // Paints what asked to be painted; notes whether the view changed.
+    void _paint_pending();
+    void _compose(const ViewFit& fit);
     void _present();
     void _apply_switch();
     void _drop_children();
     void _toggle_fullscreen();
     void _refit_from_window();
     SDL_Texture* _make_target(bool transparent);
+    void _open_slow_devices();
 
     AppOptions _options;
     DataDir& _data_dir;
@@ -116,10 +117,12 @@ class SdlApp : public Host {
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _screen_texture = nullptr;
-    SDL_Texture* _view_texture = nullptr;
+    SDL_Texture* _view_texture = nullptr;  // screenshots only, made on first use
     bool _sdl_started = false;
     bool _audio_open = false;
+    bool _slow_devices_opened = false;
     bool _vsync = false;
+    Uint32 _target_format = SDL_PIXELFORMAT_RGBA8888;
     std::unique_ptr<SdlCanvas> _canvas;
     std::unique_ptr<SdlResources> _resources;
     std::unique_ptr<MusicChannel> _music;

@@ -57,8 +57,8 @@ SdlFont::Sized* SdlFont::sized(int size) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 SDL_FPoint SdlCanvas::_apply(double x, double y) const {
-    return {static_cast<float>(_cos * x - _sin * y + _translation.x),
-            static_cast<float>(_sin * x + _cos * y + _translation.y)};
+    return {static_cast<float>((_cos * x - _sin * y + _translation.x) * _scale + _offset.x),
+            static_cast<float>((_sin * x + _cos * y + _translation.y) * _scale + _offset.y)};
 }
 
 void SdlCanvas::_fill_quad(const Vec2 corners[4], const Color& color) {
@@ -77,9 +77,7 @@ void SdlCanvas::_fill_local_rect(const Rect& rect, const Color& color) {
         SDL_Color c = to_sdl(color);
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-        SDL_FRect r{static_cast<float>(rect.x + _translation.x),
-                    static_cast<float>(rect.y + _translation.y), static_cast<float>(rect.w),
-                    static_cast<float>(rect.h)};
+        SDL_FRect r = _output_rect(rect);
         SDL_RenderFillRectF(_renderer, &r);
         return;
     }
@@ -143,16 +141,14 @@ void SdlCanvas::draw_texture_rect(const Texture& texture, const Rect& dest, cons
 }
 
 void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {
-    SDL_FRect d{static_cast<float>(dest.x + _translation.x),
-                static_cast<float>(dest.y + _translation.y), static_cast<float>(dest.w),
-                static_cast<float>(dest.h)};
+    SDL_FRect d = _output_rect(dest);
     if (_rotation == 0.0) {
         SDL_RenderCopyF(_renderer, texture, nullptr, &d);
         return;
     }
     // SDL rotates about a point given relative to the destination; the transform's origin
     // sits at -dest there.
-    SDL_FPoint centre{static_cast<float>(-dest.x), static_cast<float>(-dest.y)};
+    SDL_FPoint centre{static_cast<float>(-dest.x * _scale), static_cast<float>(-dest.y * _scale)};
     SDL_RenderCopyExF(_renderer, texture, nullptr, &d, _rotation * 180.0 / std::numbers::pi,
                       &centre, SDL_FLIP_NONE);
 }
@@ -172,6 +168,17 @@ void SdlCanvas::_blit(SDL_Texture* texture, const Rect& dest, const Color& modul
                            to_byte(modulate.b - 1.0));
     _copy(texture, dest);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+SDL_FRect SdlCanvas::_output_rect(const Rect& rect) const {
+    return {static_cast<float>((rect.x + _translation.x) * _scale + _offset.x),
+            static_cast<float>((rect.y + _translation.y) * _scale + _offset.y),
+            static_cast<float>(rect.w * _scale), static_cast<float>(rect.h * _scale)};
+}
+
+void SdlCanvas::set_output(double scale, Vec2 offset) {
+    _scale = scale;
+    _offset = offset;
 }
 
 void SdlCanvas::set_transform(const Vec2& translation, double rotation) {

@@ -66,12 +66,16 @@ class SdlCanvas : public Canvas {
                    const Color& color) override;
     Vec2 measure_text(const Font& font, std::string_view text, int size) override;
 
+    // Where view pixels land on the current target: scaled, then moved (the window's letterbox).
+    void set_output(double scale, Vec2 offset);
+
     // Text textures made so far (each distinct font, size and string once).
     size_t text_textures_made() const { return _text_textures_made; }
 
   private:
-    // Transform applied to a point.
+    // Transform and output mapping applied to a point, and to an unrotated rectangle.
     SDL_FPoint _apply(double x, double y) const;
+    SDL_FRect _output_rect(const Rect& rect) const;
     void _fill_quad(const Vec2 corners[4], const Color& color);
     // A rectangle in local coordinates, rotated and moved by the transform.
     void _fill_local_rect(const Rect& rect, const Color& color);
@@ -84,5 +88,7 @@ class SdlCanvas : public Canvas {
     double _rotation = 0.0;
     double _cos = 1.0;
     double _sin = 0.0;
+    double _scale = 1.0;
+    Vec2 _offset;
     size_t _text_textures_made = 0;
 };

@@ -7,19 +7,25 @@
 
 namespace {
 // Mix_HookMusicFinished takes a plain function; there is one channel per process.
-MusicChannel* g_channel = nullptr;
 std::atomic<Uint32> g_event_type{0};
 std::atomic<uint64_t>* g_playing_token = nullptr;
 }  // namespace
 
-MusicChannel::MusicChannel(bool audio_open, bool simulated)
-    : _audio_open(audio_open), _simulated(simulated) {
+MusicChannel::MusicChannel(bool simulated) : _simulated(simulated) {
     _event_type = SDL_RegisterEvents(1);
-    g_channel = this;
     g_event_type = _event_type;
     g_playing_token = &_playing_token;
-    if (_audio_open && !_simulated)
-        Mix_HookMusicFinished(&MusicChannel::_hook);
+}
+
+void MusicChannel::audio_opened() {
+    if (_audio_open)
+        return;
+    _audio_open = true;
+    if (_simulated)
+        return;
+    Mix_HookMusicFinished(&MusicChannel::_hook);
+    if (_owner)
+        _play_on_mixer(_owner);
 }
 
 MusicChannel::~MusicChannel() {
@@ -28,7 +34,6 @@ MusicChannel::~MusicChannel() {
         Mix_HaltMusic();
     }
     g_playing_token = nullptr;
-    g_channel = nullptr;
 }
 
 // Audio thread (or inside Mix_HaltMusic): only the token of a track that ended by itself is
@@ -60,24 +65,30 @@ void MusicChannel::advance(double seconds) {
         _finished(_owner->_token);
 }
 
-uint64_t MusicChannel::_start(SdlMusicPlayer* player, Mix_Music* music, double volume_db) {
+uint64_t MusicChannel::_start(SdlMusicPlayer* player) {
     _halt(_owner);
     _owner = player;
-    uint64_t token = _next_token++;
-    if (!music || !_audio_open)
-        return token;
+    player->_token = _next_token++;
+    if (_audio_open)
+        _play_on_mixer(player);
+    return player->_token;
+}
+
+void MusicChannel::_play_on_mixer(SdlMusicPlayer* player) {
+    Mix_Music* music = player->_track();
+    if (!music)
+        return;
     if (_simulated) {
         _simulated_left = std::max(0.0, Mix_MusicDuration(music));
-        return token;
+        return;
     }
-    double gain = std::pow(10.0, volume_db / 20.0);
+    double gain = std::pow(10.0, player->_volume_db / 20.0);
     Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
-    _playing_token = token;
+    _playing_token = player->_token;
     if (Mix_PlayMusic(music, 1) != 0) {
         _playing_token = 0;
         log_error(std::string("music: ") + Mix_GetError());
     }
-    return token;
 }
 
 void MusicChannel::_halt(SdlMusicPlayer* player) {
@@ -108,12 +119,16 @@ void MusicChannel::_finished(uint64_t token) {
 
 SdlMusicPlayer::SdlMusicPlayer(MusicChannel& channel, const std::string& full_path,
                                double volume_db)
-    : _channel(channel), _volume_db(volume_db) {
-    if (_channel.audio_open()) {
-        _music = Mix_LoadMUS(full_path.c_str());
+    : _channel(channel), _path(full_path), _volume_db(volume_db) {}
+
+Mix_Music* SdlMusicPlayer::_track() {
+    if (!_load_tried && _channel.audio_open()) {
+        _load_tried = true;
+        _music = Mix_LoadMUS(_path.c_str());
         if (!_music)
-            log_error("missing music: " + full_path);
+            log_error("missing music: " + _path);
     }
+    return _music;
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
@@ -123,7 +138,7 @@ SdlMusicPlayer::~SdlMusicPlayer() {
 }
 
 void SdlMusicPlayer::play() {
-    _token = _channel._start(this, _music, _volume_db);
+    _channel._start(this);
     _playing = true;
 }
 

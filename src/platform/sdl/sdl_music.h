@@ -17,11 +17,13 @@ class SdlMusicPlayer;
 class MusicChannel {
   public:
     // `simulated`: track ends follow game time (headless runs), nothing is played aloud.
-    MusicChannel(bool audio_open, bool simulated);
+    explicit MusicChannel(bool simulated);
     ~MusicChannel();
     MusicChannel(const MusicChannel&) = delete;
     MusicChannel& operator=(const MusicChannel&) = delete;
 
+    // The sound device is ready: tracks load from now on, and one already playing starts.
+    void audio_opened();
     bool audio_open() const { return _audio_open; }
     Uint32 event_type() const { return _event_type; }
     // Main thread: the user event of a track end.
@@ -31,12 +33,13 @@ class MusicChannel {
 
   private:
     friend class SdlMusicPlayer;
-    uint64_t _start(SdlMusicPlayer* player, Mix_Music* music, double volume_db);
+    uint64_t _start(SdlMusicPlayer* player);
+    void _play_on_mixer(SdlMusicPlayer* player);
     void _halt(SdlMusicPlayer* player);
     void _finished(uint64_t token);
     static void _hook();
 
-    bool _audio_open;
+    bool _audio_open = false;
     bool _simulated;
     Uint32 _event_type = 0;
     uint64_t _next_token = 1;
@@ -61,8 +64,13 @@ class SdlMusicPlayer : public MusicPlayer {
 
   private:
     friend class MusicChannel;
+    // Loaded on first use once the sound device is open; null when the file is missing.
+    Mix_Music* _track();
+
     MusicChannel& _channel;
+    std::string _path;
     Mix_Music* _music = nullptr;
+    bool _load_tried = false;
     double _volume_db;
     bool _playing = false;
     uint64_t _token = 0;

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_resources.h"
 
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <utility>
 
@@ -51,15 +50,13 @@ Font SdlResources::load_font(const std::string& relative_path) {
     auto it = _fonts.find(relative_path);
     if (it != _fonts.end())
         return it->second;
-    std::string path = full_path(relative_path);
+    auto sdl_font = std::make_shared<SdlFont>(full_path(relative_path));
     Font font;
-    // Opening once at a common size proves the file is a usable font.
-    if (TTF_Font* probe = TTF_OpenFont(path.c_str(), 16)) {
-        TTF_CloseFont(probe);
-        font = std::make_shared<SdlFont>(path);
-    } else {
+    // Opening it at a common size proves the file is a usable font; that size stays open.
+    if (sdl_font->sized(16))
+        font = sdl_font;
+    else
         log_error("missing font: " + relative_path);
-    }
     _fonts.emplace(relative_path, font);
     return font;
 }
