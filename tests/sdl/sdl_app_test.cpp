@@ -22,6 +22,30 @@ class BandLayer : public Layer {
     int paints = 0;
 };
 
+// A still screen: a dark blue background painted once, redrawn only when asked.
+class StillScreen : public Screen {
+  public:
+    StillScreen(Host& host, std::string_view name) : _host(host), _name(name) {}
+    void start() override { _host.request_redraw(); }
+    void update(double) override {}
+    void handle_input(const InputEvent&) override {}
+    void draw(Canvas& canvas) override { canvas.fill_rect({0, 0, 1152, 608}, {0.1, 0.1, 0.15, 1}); }
+    std::string_view screen_name() const override { return _name; }
+    void dump_state(nlohmann::json& out) const override { out[std::string(_name)] = nullptr; }
+
+  private:
+    Host& _host;
+    std::string_view _name;
+};
+
+void use_still_screens(SdlApp& app) {
+    app.set_screen_factory(
+        [](std::string_view name, Host& host) -> std::unique_ptr<Screen> {
+            return std::make_unique<StillScreen>(host, name == "game" ? "game" : "title");
+        },
+        "game");
+}
+
 class SdlAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -31,6 +55,7 @@ class SdlAppTest : public ::testing::Test {
         app = std::make_unique<SdlApp>(options, data);
         std::string error;
         ASSERT_TRUE(app->init(error)) << error;
+        use_still_screens(*app);
         app->start();
     }
     void frames(int n) {
@@ -111,7 +136,7 @@ TEST_F(SdlAppTest, TouchButtonsAreDrawnOverTheScreenAndLayersInAttachOrder) {
     button.visible = false;
     frames(1);
     EXPECT_EQ(app->compose_count(), composed + 1);
-    EXPECT_GT(view_red(500, 90), 0);  // the placeholder's background again
+    EXPECT_GT(view_red(500, 90), 0);  // the screen's background again
     button.visible = true;
     button.modulate = {1, 1, 1, 0};
     frames(1);
@@ -195,6 +220,7 @@ TEST_F(SdlAppTest, TrackEndsFollowGameTimeAndStopIsNoEnd) {
     options.asset_root = folder.path();
     app = std::make_unique<SdlApp>(options, data);
     ASSERT_TRUE(app->init(error)) << error;
+    use_still_screens(*app);
     app->start();
 
     auto theme = app->create_music_player("short.wav", -6);

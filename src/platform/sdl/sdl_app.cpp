@@ -169,9 +169,20 @@ SDL_Texture* SdlApp::_make_target(bool transparent) {
     return texture;
 }
 
+void SdlApp::set_screen_factory(ScreenFactory factory, std::string first_screen) {
+    _screen_factory = std::move(factory);
+    _first_screen = std::move(first_screen);
+}
+
 void SdlApp::start() {
-    _app = std::make_unique<App>(_data_dir);
-    _pending_screen = _app->first_screen();
+    if (!_screen_factory) {
+        _app = std::make_unique<App>(_data_dir);
+        _screen_factory = [this](std::string_view name, Host& host) {
+            return _app->create_screen(name, host);
+        };
+        _first_screen = std::string(_app->first_screen());
+    }
+    _pending_screen = _first_screen;
     _apply_switch();
 }
 
@@ -427,14 +438,14 @@ void SdlApp::_drop_children() {
 }
 
 void SdlApp::_apply_switch() {
-    if (_pending_screen.empty() || !_app)
+    if (_pending_screen.empty() || !_screen_factory)
         return;
     std::string_view name = std::exchange(_pending_screen, std::string_view());
     // The old screen goes with its children and timers before the new one is built.
     _drop_children();
     _screen.reset();
     _timers.clear();
-    _screen = _app->create_screen(name, *this);
+    _screen = _screen_factory(name, *this);
     // A new screen has no picture yet.
     _redraw_requested = true;
     _view_dirty = true;

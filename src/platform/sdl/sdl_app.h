@@ -37,6 +37,10 @@ class SdlApp : public Host {
 
     // SDL, the window and the renderer; false with `error` set when the video side fails.
     bool init(std::string& error);
+    // Builds the screens instead of the game's App (tests run the frame loop on screens of
+    // their own); call before start().
+    using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name, Host&)>;
+    void set_screen_factory(ScreenFactory factory, std::string first_screen);
     // Builds and starts the first screen.
     void start();
     // One frame advancing game time by `delta` seconds: input, update, timers, paint, present,
@@ -114,6 +118,8 @@ class SdlApp : public Host {
     AppOptions _options;
     DataDir& _data_dir;
     std::unique_ptr<App> _app;
+    ScreenFactory _screen_factory;
+    std::string _first_screen;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _screen_texture = nullptr;
