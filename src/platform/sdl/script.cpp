@@ -51,13 +51,13 @@ std::optional<int64_t> to_count(std::string_view word) {
 // How each command's arguments read.
 enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH };
 
-struct CommandSpec {
+struct CommandForm {
     std::string_view name;
     ScriptOp op;
     Args args;
 };
 
-constexpr std::array<CommandSpec, 20> COMMANDS{{
+constexpr std::array<CommandForm, 20> COMMANDS{{
     {"wait", ScriptOp::WAIT, Args::SECONDS},       {"frames", ScriptOp::FRAMES, Args::COUNT},
     {"hold", ScriptOp::HOLD, Args::ACTION},        {"release", ScriptOp::RELEASE, Args::ACTION},
     {"action", ScriptOp::ACTION, Args::ACTION},    {"key", ScriptOp::KEY, Args::KEY},
@@ -119,12 +119,12 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
 
     std::vector<std::string_view> words = split(text);
     std::string_view name = words[0];
-    const CommandSpec* spec = nullptr;
+    const CommandForm* form = nullptr;
     for (const auto& candidate : COMMANDS) {
         if (candidate.name == name)
-            spec = &candidate;
+            form = &candidate;
     }
-    if (!spec) {
+    if (!form) {
         std::string what("unknown command '");
         what.append(name);
         return fail(what +
@@ -135,16 +135,16 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
     auto bad = [&]() {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
         std::string what;
-        what.append("'").append(name).append("' expects ").append(expectation(spec->args));
+        what.append("'").append(name).append("' expects ").append(expectation(form->args));
         what.append(", got '").append(trim(text.substr(name.size()))).append("'");
         return fail(std::move(what));
     };
 
     ScriptCommand& cmd = result.command;
-    cmd.op = spec->op;
+    cmd.op = form->op;
     cmd.line = line_number;
     size_t argc = words.size() - 1;
-    switch (spec->args) {
+    switch (form->args) {
         case Args::NONE:
             if (argc != 0)
                 return bad();
