@@ -21,6 +21,7 @@ enum Situation : unsigned {
     VICTORY = 64,
     ON_CHEST = 128,
     ON_STAIRS = 256,
+    BUTTONS_HIDDEN = 512,
 };
 
 Vec2 centre(const Rect& r) {
@@ -80,6 +81,7 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         {"4 menu button in a fight", FIGHT, menu_press, "pause fight"},
         {"4 menu button over the chest prompt", CHEST_PROMPT, menu_press, "pause chest"},
         {"4 menu button closes the pause menu", PAUSE, menu_press, ""},
+        {"4 menu button while the buttons are hidden", BUTTONS_HIDDEN, menu_press, "pause"},
         {"4 menu button over the victory screen", VICTORY, menu_press, "pause victory"},
         {"4 menu button while dead", DEAD | DEATH_CHOICE, menu_press, ""},
         {"4 spells button with the pause menu open", PAUSE, spells_press, "pause"},
@@ -156,6 +158,8 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
             game.victory_screen.show(17);
         if (sit & DEAD)
             game.player.hp = 0;
+        if (sit & BUTTONS_HIDDEN)
+            game.touch_controls.hide();
         if (sit & DEATH_CHOICE)
             game.death_anim.anim_phase = DeathAnimation::POPUP;
         const int64_t pause_sel = game.pause_menu.selected_index;

@@ -185,6 +185,19 @@ TEST_F(GameLoopTest, HealingIntervalDependsOnTempleRegenerationAndFight) {
     }
 }
 
+TEST_F(GameLoopTest, RegenerationWearsOffWhenItsTimeRunsOut) {
+    set_floor({"@...."});
+    game.player.is_regenerating = true;
+    game.regen_timer = 0.15;
+    game.update(0.1);
+    EXPECT_TRUE(game.player.is_regenerating);
+    game.update(0.1);
+    EXPECT_EQ(game.regen_timer, 0.0);
+    EXPECT_FALSE(game.player.is_regenerating);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Regeneration spell has worn off."});
+    EXPECT_EQ(game.message_color, Colors::GRAY);
+}
+
 TEST_F(GameLoopTest, FirstLostHitPointComesBackNextFrame) {
     set_floor({"@...."});
     game.update(0.1);

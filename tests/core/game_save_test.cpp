@@ -169,4 +169,20 @@ TEST_F(SaveRestoreTest, RestartAfterDeathReturnsToTheLastSave) {
     EXPECT_TRUE(game.fog.is_revealing());
 }
 
+TEST_F(SaveRestoreTest, RestartWithoutASaveBeginsANewAdventure) {
+    game.sword_level = 18;
+    game.player.dungeon_level = 9;
+    game.player.gold = 50;
+    game.player.hp = 0;
+    Access::restart_game(game);
+    EXPECT_EQ(game.player.to_save_data(), [&] {
+        Player fresh;
+        fresh.pos = game.player.pos;
+        return fresh.to_save_data();
+    }());
+    EXPECT_EQ(game.sword_level, 18);
+    EXPECT_TRUE(game.dungeon->is_walkable(game.player.pos));
+    EXPECT_EQ(messages(), std::vector<std::string>{"A new adventure begins!"});
+}
+
 }  // namespace
