@@ -205,4 +205,21 @@ TEST_F(InputRoutingTest, ReleasingTheActKeyAgainReopensADeclinedChest) {
     EXPECT_TRUE(game.chest_popup.is_open());
 }
 
+TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
+    for (bool on_temple : {true, false}) {
+        SCOPED_TRACE(on_temple);
+        host.data.files.clear();
+        set_floor({"T."});
+        game.player.pos = on_temple ? at('T') : at('.');
+        game.handle_input(InputEvent::key_down(Key::ESCAPE));
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // SAVE GAME
+        game.handle_input(InputEvent::action_press(Action::UI_ACTION));
+        EXPECT_EQ(saves.has_save(0), on_temple);
+        EXPECT_EQ(game.pause_menu.is_open(), !on_temple);
+        EXPECT_EQ(last_message(),
+                  on_temple ? "Game saved at the temple!" : "You can only save at a temple!");
+        game.pause_menu.close();
+    }
+}
+
 }  // namespace

@@ -118,6 +118,52 @@ TEST_F(GameLoopTest, EachSituationRunsOnlyItsPartsOfTheFrame) {
     }
 }
 
+TEST_F(GameLoopTest, NewGameDrawsTheSwordLevelBeforeTheFloorSeed) {
+    GameScreen fresh(host, saves);
+    rng().seed(99);
+    Random same(99);
+    fresh.start();
+    EXPECT_EQ(fresh.sword_level, same.range_int(15, 20));
+    EXPECT_EQ(fresh.dungeon_seed, int64_t(same.next_u32()));
+    EXPECT_EQ(fresh.player.dungeon_level, 1);
+}
+
+TEST_F(GameLoopTest, SameSeedGivesTheSameFloorAndStartCell) {
+    for (int64_t seed = 1; seed <= 40; ++seed) {
+        Access::generate_new_level(game, seed, false);
+        const uint64_t print = fingerprint(*game.dungeon);
+        const GridPos start = game.player.pos;
+        const DungeonData& floor = *game.dungeon;
+        EXPECT_NE(start, floor.stairs_pos);
+        EXPECT_NE(start, floor.temple_pos);
+        EXPECT_EQ(floor.get_enemy_at(start), nullptr);
+        EXPECT_EQ(game.fog.get_reveal_queue().size(), 9u);
+        EXPECT_TRUE(game.fog.get_revealed_tiles().empty());
+
+        Access::generate_new_level(game, seed, false);
+        EXPECT_EQ(fingerprint(*game.dungeon), print);
+        EXPECT_EQ(game.player.pos, start);
+    }
+}
+
+TEST_F(GameLoopTest, TempleStopsMonsterTurnsAndTheSpawnClock) {
+    set_floor({"T.M.."});
+    game.player.pos = at('T');
+    game.wander_timer = 0.05;
+    game.respawn_timer = 30.0;
+    game.update(0.1);
+    EXPECT_EQ(monster().pos, at('M'));
+    EXPECT_EQ(game.wander_timer, GameScreen::WANDER_INTERVAL);  // refilled all the same
+    EXPECT_EQ(game.respawn_timer, 30.0);
+
+    // The first step off the temple gives the monsters their turn.
+    hold(Action::UI_RIGHT);
+    game.update(0.1);
+    EXPECT_EQ(game.player.pos, at('.'));
+    EXPECT_TRUE(Access::is_fight_active(game));  // the monster stepped onto the hero
+    EXPECT_FALSE(game.current_combat->was_player_initiated());
+}
+
 TEST_F(GameLoopTest, QueuedMessagesFollowEachOtherTwoSecondsEach) {
     set_floor({"@...."});
     game.show_message("a");
