@@ -148,7 +148,15 @@ TEST_F(GameLoopTest, SameSeedGivesTheSameFloorAndStartCell) {
 
 TEST_F(GameLoopTest, TempleStopsMonsterTurnsAndTheSpawnClock) {
     set_floor({"T.M.."});
-    game.player.pos = at('T');
+    // A step onto the temple gives the monsters no turn.
+    game.player.pos = at('.');
+    hold(Action::UI_LEFT);
+    game.update(0.1);
+    hold(Action::UI_LEFT, false);
+    ASSERT_EQ(game.player.pos, at('T'));
+    EXPECT_EQ(monster().pos, at('M'));
+    EXPECT_FALSE(monster().is_aware);
+
     game.wander_timer = 0.05;
     game.respawn_timer = 30.0;
     game.update(0.1);
@@ -157,6 +165,7 @@ TEST_F(GameLoopTest, TempleStopsMonsterTurnsAndTheSpawnClock) {
     EXPECT_EQ(game.respawn_timer, 30.0);
 
     // The first step off the temple gives the monsters their turn.
+    game.move_timer = 0.0;
     hold(Action::UI_RIGHT);
     game.update(0.1);
     EXPECT_EQ(game.player.pos, at('.'));
@@ -190,6 +199,12 @@ TEST_F(GameLoopTest, ImmediateMessageReplacesAndFightStartClearsTheRow) {
 
     Access::start_combat(game, monster(), true);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Combat with Slime begins!"}));
+
+    // A message whose time is up no longer holds the row.
+    game.message_queue.clear();
+    game.message_timer = 0.0;
+    game.show_message("next");
+    EXPECT_EQ(messages(), std::vector<std::string>{"next"});
 }
 
 TEST_F(GameLoopTest, HealingIntervalDependsOnTempleRegenerationAndFight) {
