@@ -121,14 +121,17 @@ TEST_F(EncounterTest, UnawareMonsterWandersByTheSeededDraws) {
 
 TEST_F(EncounterTest, InvisibleHeroIsNeverAttacked) {
     for (uint64_t seed = 1; seed <= 40; ++seed) {
-        set_floor({"...", ".@M", "..."});
+        set_floor({"...", "M@M", "..."});
         game.player.is_invisible = true;
-        monster().is_aware = true;
+        monster(0).is_aware = true;
         rng().seed(seed);
         Access::try_move_enemies(game);
         EXPECT_FALSE(Access::is_fight_active(game));
-        EXPECT_NE(monster().pos, at('@'));
-        EXPECT_TRUE(monster().is_aware);  // left as it was
+        EXPECT_NE(monster(0).pos, at('@'));
+        EXPECT_NE(monster(1).pos, at('@'));
+        // Awareness is left as it was, though both see the hero.
+        EXPECT_TRUE(monster(0).is_aware);
+        EXPECT_FALSE(monster(1).is_aware);
     }
 }
 

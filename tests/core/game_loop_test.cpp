@@ -173,6 +173,18 @@ TEST_F(GameLoopTest, TempleStopsMonsterTurnsAndTheSpawnClock) {
     EXPECT_FALSE(game.current_combat->was_player_initiated());
 }
 
+TEST_F(GameLoopTest, RevealedTempleAsksForARedrawEveryFrame) {
+    set_floor({"@.T"});
+    game.update(0.01);
+    const int quiet = host.redraw_requests;
+    game.update(0.01);
+    EXPECT_EQ(host.redraw_requests, quiet);  // nothing changed, nothing to paint
+    game.fog.add_revealed_tile(at('T'));
+    game.update(0.01);
+    game.update(0.01);
+    EXPECT_EQ(host.redraw_requests, quiet + 2);
+}
+
 TEST_F(GameLoopTest, QueuedMessagesFollowEachOtherTwoSecondsEach) {
     set_floor({"@...."});
     game.show_message("a");
