@@ -165,4 +165,38 @@ TEST_F(DrawTest, OnlyTheMonsterOfTheActiveFightFlashes) {
     EXPECT_EQ(modulations(), (std::vector<Color>{Colors::WHITE, Colors::WHITE}));
 }
 
+class DrawWithoutImagesTest : public GameFixture {
+  protected:
+    DrawWithoutImagesTest() : GameFixture({"assets/slime.png", "assets/gold.png"}) {}
+};
+
+TEST_F(DrawWithoutImagesTest, MissingImagesFallBackToGlyphs) {
+    struct Row {
+        int64_t skill;
+        Color color;
+    };
+    const Row rows[] = {{4, Colors::LIME_GREEN},
+                        {5, Colors::ORANGE},
+                        {15, Colors::ORANGE},
+                        {16, Colors::INDIAN_RED}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.skill);
+        set_floor({"@M$"});
+        for (char mark : {'@', 'M', '$'})
+            game.fog.add_revealed_tile(at(mark));
+        monster().battle_skill = row.skill;
+        Access::start_combat(game, monster(), false);  // a glyph does not flash
+        game.anim_time = 0.3;
+        RecordingCanvas canvas;
+        game.draw(canvas);
+        const DrawOp* glyph = canvas.find_text("s");
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->color, row.color);
+        const DrawOp* gold = canvas.find_text("$");
+        ASSERT_NE(gold, nullptr);
+        EXPECT_EQ(gold->color, Colors::YELLOW);
+        EXPECT_EQ(canvas.count(DrawOp::TEXTURE_RECT), 0u);
+    }
+}
+
 }  // namespace

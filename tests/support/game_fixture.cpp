@@ -2,7 +2,9 @@
 
 #include "platform/log.h"
 
-GameFixture::GameFixture() : saves(host.data), game(host, saves) {
+GameFixture::GameFixture(std::set<std::string> missing_assets)
+    : saves(host.data), game(host, saves) {
+    host.res.missing = std::move(missing_assets);
     set_log_sink([this](bool, std::string_view line) { log_lines.emplace_back(line); });
     SaveManager::active_slot = 0;
     game.start();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ using Access = GameScreenAccess;
 // A started game screen on the fake host, whose floor a test replaces by a small drawn one.
 class GameFixture : public ::testing::Test {
   protected:
-    GameFixture();
+    // Images listed in `missing_assets` load as nothing, as when their files are absent.
+    explicit GameFixture(std::set<std::string> missing_assets = {});
     ~GameFixture() override;
 
     // Row i of the picture is y = origin.y + i, column j is x = origin.x + j. '#' and ' ' are
