@@ -300,6 +300,27 @@ TEST_F(EncounterTest, LootIsAnnouncedTwoSecondsAfterTheVictory) {
     }
 }
 
+TEST_F(EncounterTest, SecondLootWithinTheDelayReplacesTheFirstNotice) {
+    set_floor({"@MM...", "......"});
+    auto win = [&](const LootRecord& loot) {
+        Access::start_combat(game, monster(), true);
+        game.current_combat->is_fighting = false;
+        game.current_combat->result = CombatResult::PLAYER_VICTORY;
+        game.current_combat->pending_loot = loot;
+        Access::on_combat_ended(game);
+    };
+    win({"potion", "", Colors::WHITE});
+    run(10, 0.1);
+    win({"spell", "Shield", Colors::CYAN});
+    std::vector<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        game.update(0.1);
+        seen.push_back(last_message());
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "The enemy dropped a Health Potion!"), 0);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), "The enemy dropped a Shield scroll!"), 0);
+}
+
 TEST_F(EncounterTest, FleeingEndsTheFightAtOnceWhenItSucceeds) {
     set_floor({"@M", ".."});
     Access::start_combat(game, monster(), true);
