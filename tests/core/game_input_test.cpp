@@ -1,0 +1,225 @@
+// Where each input event goes: the routing rules in their order, one row per event and situation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+class InputRoutingTest : public GameFixture {};
+
+enum Situation : unsigned {
+    EXPLORING = 0,
+    FIGHT = 1,
+    DEAD = 2,
+    DEATH_CHOICE = 4,  // the death sequence shows its choice
+    PAUSE = 8,
+    SPELL = 16,
+    CHEST_PROMPT = 32,
+    VICTORY = 64,
+    ON_CHEST = 128,
+    ON_STAIRS = 256,
+    BUTTONS_HIDDEN = 512,
+};
+
+Vec2 centre(const Rect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+TEST_F(InputRoutingTest, RulesDecideInOrder) {
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    const Vec2 spells = centre(game.touch_controls.get_spells_button_rect());
+    const Vec2 act = centre(game.touch_controls.get_action_button_rect());
+    ASSERT_GT(game.touch_controls.get_menu_button_rect().w, 0.0);
+
+    const InputEvent esc = InputEvent::key_down(Key::ESCAPE);
+    const InputEvent esc_repeat = InputEvent::key_down(Key::ESCAPE, true);
+    const InputEvent s = InputEvent::key_down(Key::S);
+    const InputEvent space_down = InputEvent::key_down(Key::SPACE);
+    const InputEvent space_up = InputEvent::key_up(Key::SPACE);
+    const InputEvent act_press = InputEvent::action_press(Action::UI_ACTION);
+    const InputEvent act_release = InputEvent::action_release(Action::UI_ACTION);
+    const InputEvent down = InputEvent::action_press(Action::UI_DOWN);
+    const InputEvent menu_press = InputEvent::mouse(InputType::MOUSE_PRESS, menu);
+    const InputEvent spells_press = InputEvent::mouse(InputType::MOUSE_PRESS, spells);
+    const InputEvent act_button_press = InputEvent::mouse(InputType::MOUSE_PRESS, act);
+    const InputEvent act_button_release = InputEvent::mouse(InputType::MOUSE_RELEASE, act);
+    const InputEvent release_elsewhere = InputEvent::mouse(InputType::MOUSE_RELEASE, {100, 100});
+    const InputEvent f = InputEvent::key_down(Key::F);
+    const InputEvent f_repeat = InputEvent::key_down(Key::F, true);
+    const InputEvent other = InputEvent::key_down(Key::OTHER);
+    InputEvent focus_lost;
+    focus_lost.type = InputType::FOCUS_LOST;
+
+    struct Row {
+        const char* name;
+        unsigned situation;
+        InputEvent event;
+        // What holds afterwards, in this order: pause spell chest victory title descended
+        // fight, then moved:X for the overlay whose selection the event moved.
+        std::string outcome;
+    };
+    const Row rows[] = {
+        {"1 Escape in a fight", FIGHT, esc, "fight"},
+        {"1 Escape in a fight, even with the pause menu open", FIGHT | PAUSE, esc, "pause fight"},
+        {"2 Escape closes the spell menu first", PAUSE | SPELL, esc, "pause"},
+        {"2 Escape goes to the chest prompt", CHEST_PROMPT, esc, ""},
+        {"2 Escape closes the prompt while the hero dies behind it", CHEST_PROMPT | DEAD, esc, ""},
+        {"2 Escape goes to the victory screen", VICTORY, esc, "victory title"},
+        {"2 Escape while dead", DEAD, esc, ""},
+        {"2 Escape opens the pause menu", EXPLORING, esc, "pause"},
+        {"2 Escape closes the pause menu", PAUSE, esc, ""},
+        {"2 an auto-repeated Escape toggles too", PAUSE, esc_repeat, ""},
+        {"3 S opens the spell menu", EXPLORING, s, "spell"},
+        {"3 S closes the spell menu", SPELL, s, ""},
+        {"3 S with the pause menu open", PAUSE, s, "pause"},
+        {"3 S while dead", DEAD, s, ""},
+        {"3 S in a fight: the spell menu refuses", FIGHT, s, "fight"},
+        {"3 S over the chest prompt", CHEST_PROMPT, s, "spell chest"},
+        {"4 menu button in a fight", FIGHT, menu_press, "pause fight"},
+        {"4 menu button over the chest prompt", CHEST_PROMPT, menu_press, "pause chest"},
+        {"4 menu button closes the pause menu", PAUSE, menu_press, ""},
+        {"4 menu button while the buttons are hidden", BUTTONS_HIDDEN, menu_press, "pause"},
+        {"4 menu button over the victory screen", VICTORY, menu_press, "pause victory"},
+        {"4 menu button while dead", DEAD | DEATH_CHOICE, menu_press, ""},
+        {"4 spells button with the pause menu open", PAUSE, spells_press, "pause"},
+        {"4 spells button opens the spell menu", EXPLORING, spells_press, "spell"},
+        {"4 spells button while dead", DEAD, spells_press, ""},
+        {"5 the pause menu takes events", PAUSE, down, "pause moved:pause"},
+        {"5 the pause menu takes the act key on the stairs", PAUSE | ON_STAIRS, space_up, "pause"},
+        {"6 the spell menu takes events", SPELL | ON_STAIRS, down, "spell moved:spell"},
+        {"7 the chest prompt takes events", CHEST_PROMPT | ON_STAIRS, down, "chest moved:chest"},
+        {"7 before 8: the prompt keeps its events while the hero is dead",
+         CHEST_PROMPT | DEAD | DEATH_CHOICE, down, "chest moved:chest"},
+        {"8 the death sequence takes events", DEAD | DEATH_CHOICE, down, "moved:death"},
+        {"8 dead on the stairs", DEAD | ON_STAIRS, space_up, ""},
+        {"9 the victory screen takes events", VICTORY | ON_STAIRS, space_up, "victory"},
+        {"9 the victory screen's act press", VICTORY, act_press, "victory title"},
+        {"10 Space press in a fight", FIGHT | ON_CHEST, space_down, "fight"},
+        {"10 act press in a fight", FIGHT | ON_CHEST, act_press, "fight"},
+        {"10 action button press in a fight", FIGHT | ON_CHEST, act_button_press, "fight"},
+        {"11 Space release on a chest", ON_CHEST, space_up, "chest"},
+        {"11 act release on a chest", ON_CHEST, act_release, "chest"},
+        {"11 action button release on a chest", ON_CHEST, act_button_release, "chest"},
+        {"11 release on a chest during a fight", FIGHT | ON_CHEST, space_up, "chest fight"},
+        {"11 Space press on a chest", ON_CHEST, space_down, ""},
+        {"12 Space release on the stairs", ON_STAIRS, space_up, "descended"},
+        {"12 act release on the stairs", ON_STAIRS, act_release, "descended"},
+        {"12 action button release on the stairs", ON_STAIRS, act_button_release, "descended"},
+        {"12 Space press on the stairs", ON_STAIRS, space_down, ""},
+        {"12 a release elsewhere on the stairs", ON_STAIRS, release_elsewhere, ""},
+        {"12 the stairs during a fight", FIGHT | ON_STAIRS, space_up, "fight"},
+        {"13 another key", EXPLORING, other, ""},
+        {"13 Space release off the stairs and chests", EXPLORING, space_up, ""},
+        {"flee key in a fight", FIGHT, f, ""},
+        {"flee key auto-repeat", FIGHT, f_repeat, "fight"},
+        {"flee key without a fight", EXPLORING, f, ""},
+        {"flee key with the pause menu open", FIGHT | PAUSE, f, "pause fight"},
+        {"flee key over the chest prompt", FIGHT | CHEST_PROMPT, f, "chest fight"},
+        {"focus lost while exploring", EXPLORING, focus_lost, "pause"},
+        {"focus lost in a fight", FIGHT, focus_lost, "pause fight"},
+        {"focus lost with the pause menu open", PAUSE, focus_lost, "pause"},
+        {"focus lost with the spell menu open", SPELL, focus_lost, "spell"},
+        {"focus lost over the chest prompt", CHEST_PROMPT, focus_lost, "chest"},
+        {"focus lost over the victory screen", VICTORY, focus_lost, "victory"},
+        {"focus lost while dead", DEAD, focus_lost, ""},
+    };
+    const uint64_t flee_succeeds = seed_where([](Random& r) { return r.real() < 0.3; });
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        set_floor({"C.>", "M.."});
+        game.player = Player();
+        game.player.pos = at('.');
+        game.pause_menu.close();
+        game.spell_menu.close();
+        game.chest_popup.close();
+        game.victory_screen.close();
+        game.death_anim.reset();
+        game.pause_menu.selected_index = game.spell_menu.selected_index = 0;
+        game.chest_popup.selected_index = 0;
+        host.switched_to.clear();
+        const unsigned sit = row.situation;
+        if (sit & ON_CHEST)
+            game.player.pos = at('C');
+        if (sit & ON_STAIRS)
+            game.player.pos = at('>');
+        if (sit & FIGHT)
+            Access::start_combat(game, monster(), false);
+        if (sit & PAUSE)
+            game.pause_menu.open();
+        if (sit & SPELL)
+            game.spell_menu.open();
+        if (sit & CHEST_PROMPT)
+            game.chest_popup.open();
+        if (sit & VICTORY)
+            game.victory_screen.show(17);
+        if (sit & DEAD)
+            game.player.hp = 0;
+        if (sit & BUTTONS_HIDDEN)
+            game.touch_controls.hide();
+        if (sit & DEATH_CHOICE)
+            game.death_anim.anim_phase = DeathAnimation::POPUP;
+        const int64_t pause_sel = game.pause_menu.selected_index;
+        const int64_t spell_sel = game.spell_menu.selected_index;
+        const int64_t chest_sel = game.chest_popup.selected_index;
+        const int64_t death_sel = game.death_anim.selected_index;
+
+        rng().seed(flee_succeeds);
+        game.handle_input(row.event);
+
+        std::string outcome;
+        auto add = [&](bool on, const char* word) {
+            if (!on)
+                return;
+            outcome += outcome.empty() ? "" : " ";
+            outcome += word;
+        };
+        add(game.pause_menu.is_open(), "pause");
+        add(game.spell_menu.is_open(), "spell");
+        add(game.chest_popup.is_open(), "chest");
+        add(game.victory_screen.is_open(), "victory");
+        add(!host.switched_to.empty(), "title");
+        add(game.player.dungeon_level == 2, "descended");
+        add(Access::is_fight_active(game), "fight");
+        add(game.pause_menu.selected_index != pause_sel, "moved:pause");
+        add(game.spell_menu.selected_index != spell_sel, "moved:spell");
+        add(game.chest_popup.selected_index != chest_sel, "moved:chest");
+        add(game.death_anim.selected_index != death_sel, "moved:death");
+        EXPECT_EQ(outcome, row.outcome);
+    }
+}
+
+TEST_F(InputRoutingTest, ReleasingTheActKeyAgainReopensADeclinedChest) {
+    set_floor({"C."});
+    game.player.pos = at('C');
+    game.handle_input(InputEvent::key_up(Key::SPACE));
+    ASSERT_TRUE(game.chest_popup.is_open());
+    game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // LEAVE IT
+    game.handle_input(InputEvent::key_down(Key::SPACE));
+    EXPECT_FALSE(game.chest_popup.is_open());
+    EXPECT_TRUE(game.dungeon->has_chest_at(at('C')));
+    game.handle_input(InputEvent::key_up(Key::SPACE));
+    EXPECT_TRUE(game.chest_popup.is_open());
+}
+
+TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
+    for (bool on_temple : {true, false}) {
+        SCOPED_TRACE(on_temple);
+        host.data.files.clear();
+        set_floor({"T."});
+        game.player.pos = on_temple ? at('T') : at('.');
+        game.handle_input(InputEvent::key_down(Key::ESCAPE));
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // SAVE GAME
+        game.handle_input(InputEvent::action_press(Action::UI_ACTION));
+        EXPECT_EQ(saves.has_save(0), on_temple);
+        EXPECT_EQ(game.pause_menu.is_open(), !on_temple);
+        EXPECT_EQ(last_message(),
+                  on_temple ? "Game saved at the temple!" : "You can only save at a temple!");
+        game.pause_menu.close();
+    }
+}
+
+}  // namespace
