@@ -102,7 +102,8 @@ void GameScreen::_on_combat_ended() {
 void GameScreen::_attempt_flee() {
     if (!_is_fight_active())
         return;
-    if (current_combat->attempt_flee())
+    // A failed attempt's parting blow can end the fight too (the hero falls): drop it then.
+    if (current_combat->attempt_flee() || !current_combat->is_active())
         _on_combat_ended();
     _host.request_redraw();
 }

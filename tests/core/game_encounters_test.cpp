@@ -333,4 +333,16 @@ TEST_F(EncounterTest, FleeingEndsTheFightAtOnceWhenItSucceeds) {
     EXPECT_EQ(game.player.pos, at('@'));
 }
 
+// The parting blow of a failed attempt can kill the hero; that fight is over and goes too.
+TEST_F(EncounterTest, AFailedFleeThatKillsTheHeroDropsTheFight) {
+    set_floor({"@M", ".."});
+    game.player.hp = 1;
+    game.player.healing_potions = 0;
+    Access::start_combat(game, monster(), true);
+    rng().seed(seed_where([](Random& r) { return r.real() > 0.95; }));
+    Access::attempt_flee(game);
+    EXPECT_LE(game.player.hp, 0);
+    EXPECT_EQ(game.current_combat, nullptr);
+}
+
 }  // namespace
