@@ -100,6 +100,29 @@ TEST(GameFlowTest, WinsAFightTakesGoldAndGoesDownTheStairs) {
     EXPECT_EQ(game.quit(), 0);
 }
 
+TEST(GameFlowTest, DeathThenTryAgainBeginsANewAdventure) {
+    TempFolder folder;
+    FlowGame game(24, folder.file("data"));
+    walk_into_a_monster(game);
+    // Red, the spiral, then the choice; no save yet, so trying again starts afresh.
+    json dead = game.wait_until(
+        [](const json& s) { return s["game"]["overlays"]["death"]["phase"] == 2; }, 20.0);
+    ASSERT_TRUE(hero_dead(dead));
+    ASSERT_EQ(dead["game"]["overlays"]["death"]["phase"], 2);
+    EXPECT_FALSE(dead["game"]["overlays"]["touch_controls"]["visible"]);
+    const std::string shot = shot_path(folder, "death.png");
+    game.send("screenshot " + shot);
+    game.send_all({"action ui_action", "frames 1"});
+    json again = game.dump();
+    EXPECT_FALSE(again["game"]["overlays"]["death"]["active"]);
+    EXPECT_EQ(again["game"]["player"]["hp"], again["game"]["player"]["max_hp"]);
+    EXPECT_EQ(again["game"]["player"]["monsters_slain"], 0);
+    EXPECT_NE(again["game"]["dungeon_seed"], dead["game"]["dungeon_seed"]);
+    EXPECT_EQ(again["game"]["message"]["text"], "A new adventure begins!");
+    EXPECT_EQ(game.quit(), 0);
+    EXPECT_TRUE(is_view_png(shot));
+}
+
 TEST(GameFlowTest, TheTempleSavesAndTheNextRunContinuesThere) {
     TempFolder folder;
     const std::string data = folder.file("data");

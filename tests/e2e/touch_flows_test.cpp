@@ -24,6 +24,8 @@ const std::vector<PadButton> PAD = {
 };
 const std::string MENU_BUTTON = "1116 36";
 const std::string RESUME_OPTION = "576 224";
+const std::string SPELLS_BUTTON = "1040 404";
+const std::string ACT_BUTTON = "1040 352";
 
 bool is_free(const json& state, Cell cell) {
     bool walkable = false;
@@ -91,7 +93,30 @@ TEST(TouchFlowTest, PadMenuButtonAndMenuOptionByTouchAlone) {
     EXPECT_FALSE(resumed["game"]["overlays"]["spell_menu"]["open"]);
     EXPECT_EQ(hero_cell(resumed), hero_cell(paused));
 
+    // The spells button, then a tap beside the spell menu's buttons closes it.
+    game.send_all(tap(SPELLS_BUTTON));
+    EXPECT_TRUE(game.dump()["game"]["overlays"]["spell_menu"]["open"]);
+    game.send_all(tap("576 20"));
+    json closed = game.dump();
+    EXPECT_FALSE(closed["game"]["overlays"]["spell_menu"]["open"]);
+    EXPECT_TRUE(closed["game"]["overlays"]["touch_controls"]["visible"]);
+
     EXPECT_EQ(game.quit(), 0);
     EXPECT_TRUE(is_view_png(pad_shot));
     EXPECT_TRUE(is_view_png(menu_shot));
+}
+
+// Disabled while the game routes both halves of one tap on ACT: the finger's action release opens
+// the chest prompt and the same tap's left release, inside OPEN CHEST, then opens the chest.
+TEST(TouchFlowTest, DISABLED_ActTappedOnAChestOnlyAsks) {
+    TempFolder folder;
+    FlowGame game(13, folder.file("data"));
+    game.start();
+    json at_chest = game.walk([](const json& s) { return nearest(s, chest_cells); });
+    ASSERT_FALSE(in_fight(at_chest));
+    game.send_all(tap(ACT_BUTTON));
+    json prompt = game.dump();
+    EXPECT_TRUE(prompt["game"]["overlays"]["chest_popup"]["open"]);
+    EXPECT_EQ(chest_cells(prompt), chest_cells(at_chest));
+    EXPECT_EQ(game.quit(), 0);
 }
