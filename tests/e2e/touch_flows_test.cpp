@@ -106,6 +106,19 @@ TEST(TouchFlowTest, PadMenuButtonAndMenuOptionByTouchAlone) {
     EXPECT_TRUE(is_view_png(menu_shot));
 }
 
+TEST(TouchFlowTest, ActTappedOnTheStairsGoesDownOneLevel) {
+    TempFolder folder;
+    FlowGame game(12, folder.file("data"));
+    json start = game.start();
+    const Cell stairs = cell_of(start["game"]["floor"]["stairs_pos"]);
+    json on_stairs = game.walk([stairs](const json&) { return std::optional<Cell>(stairs); });
+    ASSERT_EQ(hero_cell(on_stairs), stairs);
+    game.send_all(tap(ACT_BUTTON));
+    json below = game.dump();
+    EXPECT_EQ(below["game"]["player"]["dungeon_level"], 2);
+    EXPECT_EQ(game.quit(), 0);
+}
+
 // Disabled while the game routes both halves of one tap on ACT: the finger's action release opens
 // the chest prompt and the same tap's left release, inside OPEN CHEST, then opens the chest.
 TEST(TouchFlowTest, DISABLED_ActTappedOnAChestOnlyAsks) {
