@@ -82,6 +82,7 @@ void GameScreen::_restart_game() {
 }
 
 void GameScreen::update(double delta) {
+    ++_frame_count;
     anim_time += delta;
     if (pause_menu.is_open() || spell_menu.is_open()) {
         _host.request_redraw();

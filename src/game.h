@@ -173,4 +173,8 @@ class GameScreen : public Screen {
     std::vector<Texture> _enemy_sprites;
     Texture _no_texture;
     GridPos _prev_player_pos = NO_POS;
+    // A finger lifted from the ACT button arrives as an act release and as a left release at
+    // the same point; once the first has acted, the second belongs to the same tap.
+    int64_t _frame_count = 0;
+    int64_t _act_release_frame = -1;
 };

@@ -52,6 +52,11 @@ void GameScreen::handle_input(const InputEvent& event) {
             return;
         }
     }
+    const Rect action_rect = touch_controls.get_action_button_rect();
+    if (event.is_left_release() && _act_release_frame == _frame_count &&
+        action_rect.contains(event.position)) {
+        return;
+    }
     if (pause_menu.is_open()) {
         pause_menu.handle_input(event, _host.pointer_position());
         return;
@@ -73,7 +78,6 @@ void GameScreen::handle_input(const InputEvent& event) {
         return;
     }
 
-    const Rect action_rect = touch_controls.get_action_button_rect();
     if (fight) {
         // The flee key: one attempt per key-down, auto-repeats excluded.
         if (event.is_key_down(Key::F) && !event.repeat) {
@@ -86,11 +90,13 @@ void GameScreen::handle_input(const InputEvent& event) {
         }
     }
     if (dungeon->has_chest_at(player.pos) && is_act_release(event, action_rect)) {
+        _act_release_frame = _frame_count;
         chest_popup.open();
         return;
     }
     if (!fight && dungeon->stairs_pos != NO_POS && player.pos == dungeon->stairs_pos &&
         is_act_release(event, action_rect)) {
+        _act_release_frame = _frame_count;
         _descend();
     }
 }

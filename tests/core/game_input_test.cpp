@@ -141,6 +141,7 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         game.pause_menu.selected_index = game.spell_menu.selected_index = 0;
         game.chest_popup.selected_index = 0;
         host.switched_to.clear();
+        Access::next_frame(game);
         const unsigned sit = row.situation;
         if (sit & ON_CHEST)
             game.player.pos = at('C');
@@ -203,6 +204,22 @@ TEST_F(InputRoutingTest, ReleasingTheActKeyAgainReopensADeclinedChest) {
     EXPECT_TRUE(game.dungeon->has_chest_at(at('C')));
     game.handle_input(InputEvent::key_up(Key::SPACE));
     EXPECT_TRUE(game.chest_popup.is_open());
+}
+
+// A finger lifted from ACT brings an act release and a left release at the same point in one
+// frame: together they are one tap, so the prompt it opens is not answered by it too.
+TEST_F(InputRoutingTest, OneTapOnActOnAChestOnlyOpensThePrompt) {
+    set_floor({"C."});
+    game.player.pos = at('C');
+    const Vec2 act{1040, 352};
+    game.handle_input(InputEvent::action_release(Action::UI_ACTION));
+    game.handle_input(InputEvent::mouse(InputType::MOUSE_RELEASE, act));
+    EXPECT_TRUE(game.chest_popup.is_open());
+    EXPECT_TRUE(game.dungeon->has_chest_at(at('C')));
+    // A later release there is the player's own and reaches the prompt.
+    Access::next_frame(game);
+    game.handle_input(InputEvent::mouse(InputType::MOUSE_RELEASE, act));
+    EXPECT_FALSE(game.dungeon->has_chest_at(at('C')));
 }
 
 TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {

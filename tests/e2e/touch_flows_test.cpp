@@ -121,7 +121,7 @@ TEST(TouchFlowTest, ActTappedOnTheStairsGoesDownOneLevel) {
 
 // Disabled while the game routes both halves of one tap on ACT: the finger's action release opens
 // the chest prompt and the same tap's left release, inside OPEN CHEST, then opens the chest.
-TEST(TouchFlowTest, DISABLED_ActTappedOnAChestOnlyAsks) {
+TEST(TouchFlowTest, ActTappedOnAChestOnlyAsks) {
     TempFolder folder;
     FlowGame game(13, folder.file("data"));
     game.start();
