@@ -26,6 +26,8 @@ void GameScreen::start() {
     victory_music_player->set_on_finished([this] { _on_victory_music_finished(); });
 
     _load_textures();
+    _occupied.reserve(64);
+    _directions.reserve(GameConfig::DIRECTIONS.size());
     touch_controls.setup(_host);
     _host.attach_layer(&scanline_overlay);
     _connect_overlays();

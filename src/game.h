@@ -176,5 +176,8 @@ class GameScreen : public Screen {
     // A finger lifted from the ACT button arrives as an act release and as a left release at
     // the same point; once the first has acted, the second belongs to the same tap.
     int64_t _frame_count = 0;
+    // Scratch lists of the monster turn, kept so a turn on the idle clock allocates nothing.
+    std::vector<GridPos> _occupied;
+    std::vector<GridPos> _directions;
     int64_t _act_release_frame = -1;
 };

@@ -124,9 +124,13 @@ void GameScreen::_display_pending_loot() {
 void GameScreen::_try_move_enemies() {
     if (_is_fight_active())
         return;
-    std::vector<GridPos> occupied{player.pos};
-    for (const GridPos& p : dungeon->get_enemy_positions())
-        occupied.push_back(p);
+    std::vector<GridPos>& occupied = _occupied;
+    occupied.clear();
+    occupied.push_back(player.pos);
+    for (const Enemy& enemy : dungeon->enemies) {
+        if (enemy.is_alive)
+            occupied.push_back(enemy.pos);
+    }
     auto is_occupied = [&](const GridPos& p) {
         return std::find(occupied.begin(), occupied.end(), p) != occupied.end();
     };
@@ -142,8 +146,8 @@ void GameScreen::_try_move_enemies() {
         if (player.is_invisible || !enemy.is_aware) {
             if (rng().real() > WANDER_CHANCE)
                 continue;
-            std::vector<GridPos> directions(GameConfig::DIRECTIONS.begin(),
-                                            GameConfig::DIRECTIONS.end());
+            std::vector<GridPos>& directions = _directions;
+            directions.assign(GameConfig::DIRECTIONS.begin(), GameConfig::DIRECTIONS.end());
             rng().shuffle(directions);
             for (const GridPos& d : directions) {
                 GridPos cell = enemy.pos + d;

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_canvas.h"
 
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,6 +24,29 @@ SdlTexture::SdlTexture(SDL_Texture* sdl_texture, int w, int h, std::string label
     width = w;
     height = h;
     name = std::move(label);
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::deferred(SDL_Renderer* renderer, std::string path, int w,
+                                                 int h, std::string label) {
+    auto texture = std::make_shared<SdlTexture>(nullptr, w, h, std::move(label));
+    texture->_renderer = renderer;
+    texture->_pending_path = std::move(path);
+    return texture;
+}
+
+SDL_Texture* SdlTexture::get() {
+    if (texture || _pending_path.empty())
+        return texture;
+    if (SDL_Surface* surface = IMG_Load(_pending_path.c_str())) {
+        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (texture) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    _pending_path.clear();  // one try: a broken file is not read again on every draw
+    return texture;
 }
 
 SdlTexture::~SdlTexture() {
@@ -75,7 +100,10 @@ void SdlCanvas::_fill_local_rect(const Rect& rect, const Color& color) {
         return;
     if (_rotation == 0.0) {
         SDL_Color c = to_sdl(color);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        // An opaque colour is a plain fill: the software renderer then copies pixels instead
+        // of blending each one, which is what makes a full repaint cheap.
+        SDL_SetRenderDrawBlendMode(_renderer,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
         SDL_FRect r = _output_rect(rect);
         SDL_RenderFillRectF(_renderer, &r);
@@ -135,9 +163,10 @@ void SdlCanvas::draw_texture(const Texture& texture, const Vec2& position) {
 
 void SdlCanvas::draw_texture_rect(const Texture& texture, const Rect& dest, const Color& modulate) {
     auto* sdl = dynamic_cast<SdlTexture*>(texture.get());
-    if (!sdl || !sdl->texture)
+    SDL_Texture* pixels = sdl ? sdl->get() : nullptr;
+    if (!pixels)
         return;
-    _blit(sdl->texture, dest, modulate);
+    _blit(pixels, dest, modulate);
 }
 
 void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {

@@ -18,7 +18,16 @@ struct SdlTexture : TextureData {
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
+    // A large image whose pixels are decoded on its first draw, so start-up only reads its size.
+    static std::shared_ptr<SdlTexture> deferred(SDL_Renderer* renderer, std::string path, int w,
+                                                int h, std::string label);
+    // The texture, decoding a deferred image first; null when it cannot be had.
+    SDL_Texture* get();
     SDL_Texture* texture = nullptr;
+
+  private:
+    SDL_Renderer* _renderer = nullptr;
+    std::string _pending_path;
 };
 
 // A font file, opened once per size on first use; each distinct string is rendered once.

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/log.h"
@@ -17,6 +18,34 @@ Texture wrap(SDL_Texture* texture, int w, int h, const std::string& name) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return std::make_shared<SdlTexture>(texture, w, h, name);
 }
+
+// Width and height from a PNG's header; none when the file is not a readable PNG.
+bool png_size(const std::string& path, int& w, int& h) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char header[24];
+    size_t got = SDL_RWread(file, header, 1, sizeof header);
+    SDL_RWclose(file);
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got != sizeof header || std::memcmp(header, SIGNATURE, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return (uint32_t(header[at]) << 24U) | (uint32_t(header[at + 1]) << 16U) |
+               (uint32_t(header[at + 2]) << 8U) | uint32_t(header[at + 3]);
+    };
+    uint32_t width = be32(16);
+    uint32_t height = be32(20);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return false;
+    w = int(width);
+    h = int(height);
+    return true;
+}
+
+// Images this large (the pages' backgrounds) decode on first draw rather than at start-up.
+constexpr int64_t DEFERRED_PIXELS = 256 * 256;
 
 }  // namespace
 
@@ -34,7 +63,12 @@ Texture SdlResources::load_texture(const std::string& relative_path) {
     if (it != _textures.end())
         return it->second;
     Texture texture;
-    if (SDL_Surface* surface = IMG_Load(full_path(relative_path).c_str())) {
+    int w = 0;
+    int h = 0;
+    const std::string path = full_path(relative_path);
+    if (png_size(path, w, h) && int64_t(w) * h >= DEFERRED_PIXELS) {
+        texture = SdlTexture::deferred(_renderer, path, w, h, relative_path);
+    } else if (SDL_Surface* surface = IMG_Load(path.c_str())) {
         texture = wrap(SDL_CreateTextureFromSurface(_renderer, surface), surface->w, surface->h,
                        relative_path);
         SDL_FreeSurface(surface);
