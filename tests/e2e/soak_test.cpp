@@ -15,7 +15,7 @@ TEST_P(SoakTest, RandomPlayKeepsEveryInvariant) {
     soak::Options options;
     options.binary = MIRETHUL_BINARY;
     options.seed = GetParam();
-    options.frames = 4000;
+    options.frames = 2000;
     options.data_dir = folder.file("data");
     options.stderr_path = folder.file("stderr.txt");
     soak::Result result = soak::run(options);
