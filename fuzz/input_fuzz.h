@@ -61,6 +61,9 @@ inline std::string planted_save(Bytes& bytes) {
     return document.dump();
 }
 
+// Longer inputs are cut here: the fuzzer gains more from many short runs than from a few long.
+inline constexpr int64_t MAX_EVENTS = 400;
+
 // The first broken rule, described; none when the whole sequence kept every invariant.
 inline std::optional<std::string> run_input(const uint8_t* data, size_t size) {
     set_log_sink([](bool, std::string_view) {});
@@ -71,6 +74,7 @@ inline std::optional<std::string> run_input(const uint8_t* data, size_t size) {
     SaveManager saves(host.data);
     const std::string save_name = SaveManager::file_name(0);
     std::string planted;
+    std::string checked;  // the save text last found whole
     if (bytes.next() % 4 == 0)
         host.data.files[save_name] = planted = planted_save(bytes);
 
@@ -80,7 +84,8 @@ inline std::optional<std::string> run_input(const uint8_t* data, size_t size) {
         screen.start();
         RecordingCanvas canvas;
         constexpr double FRAME = 1.0 / 60.0;
-        for (int64_t step = 0; !bytes.done() && host.switched_to.empty() && !fault; ++step) {
+        for (int64_t step = 0;
+             step < MAX_EVENTS && !bytes.done() && host.switched_to.empty() && !fault; ++step) {
             const uint8_t op = bytes.next();
             const uint8_t arg = bytes.next();
             const Action action = static_cast<Action>(arg % (ACTION_COUNT + 1));
@@ -151,9 +156,11 @@ inline std::optional<std::string> run_input(const uint8_t* data, size_t size) {
             fault = soak::check_dump(dump);
             auto file = host.data.files.find(save_name);
             // Only what the game wrote itself must be a whole save.
-            if (!fault && file != host.data.files.end() && file->second != planted) {
+            if (!fault && file != host.data.files.end() && file->second != planted &&
+                file->second != checked) {
                 if (std::optional<std::string> bad = soak::check_save_text(file->second))
                     fault = "the save file: " + *bad;
+                checked = file->second;
             }
             if (fault)
                 *fault = "event " + std::to_string(step) + " (op " + std::to_string(op % 14) +

@@ -36,6 +36,20 @@ std::optional<int64_t> int_of(const nlohmann::json& record, const char* key) {
     return it->get<int64_t>();
 }
 
+// A member by reference (`value` would copy a whole floor); null when missing.
+const nlohmann::json& member(const nlohmann::json& record, const char* key) {
+    static const nlohmann::json NONE;
+    if (!record.is_object())
+        return NONE;
+    auto it = record.find(key);
+    return it == record.end() ? NONE : *it;
+}
+
+bool flag(const nlohmann::json& record, const char* key) {
+    const nlohmann::json& value = member(record, key);
+    return value.is_boolean() && value.get<bool>();
+}
+
 std::string cell_text(const Cell& cell) {
     return "[" + std::to_string(cell.first) + ", " + std::to_string(cell.second) + "]";
 }
@@ -86,16 +100,14 @@ std::optional<std::string> check_hero(const nlohmann::json& hero, bool dead) {
 }
 
 std::optional<std::string> check_game(const nlohmann::json& game) {
-    const nlohmann::json overlays = game.value("overlays", nlohmann::json::object());
-    const nlohmann::json combat = game.value("combat", nlohmann::json());
-    const bool dead = overlays.value("death", nlohmann::json::object()).value("active", false) ||
-                      (combat.is_object() && combat.value("result", "") == "PLAYER_DEFEATED");
-    if (std::optional<std::string> fault = check_hero(game.value("player", nlohmann::json()), dead))
+    const nlohmann::json& combat = member(game, "combat");
+    const bool dead = flag(member(member(game, "overlays"), "death"), "active") ||
+                      (combat.is_object() && member(combat, "result") == "PLAYER_DEFEATED");
+    const nlohmann::json& hero = member(game, "player");
+    if (std::optional<std::string> fault = check_hero(hero, dead))
         return fault;
-    const nlohmann::json& hero = game["player"];
-    const nlohmann::json floor = game.value("floor", nlohmann::json::object());
-    std::optional<std::vector<Cell>> walkable =
-        cells_of(floor.value("walkable_tiles", nlohmann::json()));
+    const nlohmann::json& floor = member(game, "floor");
+    std::optional<std::vector<Cell>> walkable = cells_of(member(floor, "walkable_tiles"));
     if (!walkable)
         return "floor.walkable_tiles is missing or malformed";
     const std::set<Cell> open(walkable->begin(), walkable->end());
@@ -103,7 +115,7 @@ std::optional<std::string> check_game(const nlohmann::json& game) {
     if (!open.count(hero_cell))
         return "the hero stands on " + cell_text(hero_cell) + ", not a walkable cell";
 
-    const nlohmann::json enemies = floor.value("enemies", nlohmann::json::array());
+    const nlohmann::json& enemies = member(floor, "enemies");
     std::map<Cell, size_t> occupied;
     for (size_t i = 0; i < enemies.size(); ++i) {
         const nlohmann::json& enemy = enemies[i];
@@ -111,7 +123,7 @@ std::optional<std::string> check_game(const nlohmann::json& game) {
         std::optional<int64_t> max_hp = int_of(enemy, "max_hp");
         if (!hp || !max_hp || *hp < 0 || *hp > *max_hp)
             return "monster " + std::to_string(i) + " has hp outside 0..max_hp";
-        if (!enemy.value("is_alive", false))
+        if (!flag(enemy, "is_alive"))
             continue;
         const Cell cell{int_of(enemy, "pos_x").value_or(-1), int_of(enemy, "pos_y").value_or(-1)};
         if (!open.count(cell))
@@ -131,9 +143,8 @@ std::optional<std::string> check_game(const nlohmann::json& game) {
             return "the fight names no monster of the floor";
     }
 
-    const nlohmann::json fog = game.value("fog", nlohmann::json::object());
     std::optional<std::vector<Cell>> revealed =
-        cells_of(fog.value("revealed_tiles", nlohmann::json()));
+        cells_of(member(member(game, "fog"), "revealed_tiles"));
     if (!revealed)
         return "fog.revealed_tiles is missing or malformed";
     std::set<Cell> seen;
@@ -144,12 +155,12 @@ std::optional<std::string> check_game(const nlohmann::json& game) {
 }
 
 std::optional<std::string> check_title(const nlohmann::json& title) {
-    const nlohmann::json buttons = title.value("buttons", nlohmann::json::array());
+    const nlohmann::json& buttons = member(title, "buttons");
     std::optional<int64_t> selected = int_of(title, "selected_index");
-    if (buttons.empty() || !selected || *selected < 0 ||
+    if (!buttons.is_array() || buttons.empty() || !selected || *selected < 0 ||
         *selected >= static_cast<int64_t>(buttons.size()))
         return "the title's selected_index is outside its buttons";
-    if (title.value("confirming_delete", false) && int_of(title, "delete_slot").value_or(-1) < 0)
+    if (flag(title, "confirming_delete") && int_of(title, "delete_slot").value_or(-1) < 0)
         return "the title confirms a deletion of no slot";
     return std::nullopt;
 }
@@ -180,11 +191,11 @@ class OneFileDir : public DataDir {
 std::optional<std::string> check_dump(const nlohmann::json& dump) {
     if (!dump.is_object())
         return "the dump is not an object";
-    const std::string screen = dump.value("screen", "");
+    const nlohmann::json& screen = member(dump, "screen");
     if (screen == "game")
-        return check_game(dump.value("game", nlohmann::json::object()));
+        return check_game(member(dump, "game"));
     if (screen == "title")
-        return check_title(dump.value("title", nlohmann::json::object()));
+        return check_title(member(dump, "title"));
     return "the dump names no known screen";
 }
 
