@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "bench_support.h"
 #include "dungeon_generator.h"
@@ -77,8 +79,9 @@ void BM_BuildPathGraph(benchmark::State& state) {
 BENCHMARK(BM_BuildPathGraph);
 
 // One turn of five monsters on a generated floor, as the wander timer runs it: sight checks,
-// the wander or chase step of each, the occupancy rules. The floor's monsters are put back
-// before each turn so every turn starts from the same state.
+// the wander or chase step of each, the occupancy rules. The hero stands on the cell farthest
+// from every monster, so that a turn is a turn and not the start of a fight; the monsters are
+// put back before each turn so every turn starts from the same state.
 void BM_MonsterTurnFiveMonsters(benchmark::State& state) {
     set_log_sink([](bool, std::string_view) {});
     rng().seed(2024);
@@ -87,6 +90,17 @@ void BM_MonsterTurnFiveMonsters(benchmark::State& state) {
     GameScreen game(host, saves);
     game.start();
     const std::vector<Enemy> monsters = game.dungeon->enemies;
+    int64_t farthest = -1;
+    for (const GridPos& cell : game.dungeon->walkable_tiles) {
+        int64_t nearest = INT64_MAX;
+        for (const Enemy& enemy : monsters)
+            nearest =
+                std::min(nearest, std::abs(enemy.pos.x - cell.x) + std::abs(enemy.pos.y - cell.y));
+        if (nearest > farthest) {
+            farthest = nearest;
+            game.player.pos = cell;
+        }
+    }
     int64_t fights = 0;
     for (auto _ : state) {
         game.dungeon->enemies = monsters;
@@ -98,6 +112,7 @@ void BM_MonsterTurnFiveMonsters(benchmark::State& state) {
     }
     state.counters["monsters"] = static_cast<double>(monsters.size());
     state.counters["fights_started"] = static_cast<double>(fights);
+    state.counters["hero_distance"] = static_cast<double>(farthest);
     set_log_sink(nullptr);
 }
 BENCHMARK(BM_MonsterTurnFiveMonsters);

@@ -1,6 +1,6 @@
 // The yardstick for the game's launch and memory: SDL started, a window of the game's size
 // with a renderer made as the game makes it, one frame cleared and presented, nothing else.
-//   empty_window           exit after the first presented frame
+//   empty_window           print "presented" after the first presented frame, then exit
 //   empty_window --stay    then wait for standard input to close (so its memory can be read)
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    std::puts("presented");
+    std::fflush(stdout);
     if (stay) {
         char byte;
         while (read(0, &byte, 1) > 0) {
