@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataFolderFaultTest,
                          ::testing::Values(FolderFault::VANISHES, FolderFault::BECOMES_A_FILE,
                                            FolderFault::READ_ONLY));
 
-// SIGKILL lands at random moments of a loop of saves; the file left is always one whole save,
+// SIGKILL lands at different moments of a loop of saves; the file left is always one whole save,
 // written exactly as the store writes it, and the game continues from it.
 TEST(KillWhileSavingTest, TheSaveFileIsAlwaysWholeAfterAKill) {
     TempFolder folder;
@@ -154,8 +153,17 @@ TEST(KillWhileSavingTest, TheSaveFileIsAlwaysWholeAfterAKill) {
         expect_sound(dump, "game");
         ASSERT_TRUE(on_temple(*dump)) << "the continued game lost the temple";
         game.send(burst + burst);
-        // Spread the kills over the loop's first stretch of wall time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 11 * round));
+        // Each save logs a line on standard output; kill after a different number of them in
+        // each round, while the loop is still saving.
+        const int wanted = 1 + (round * 7) % 25;
+        int saved = 0;
+        while (saved < wanted) {
+            std::optional<std::string> line = game.read_line(60.0);
+            if (!line)
+                break;
+            saved += line->find("Game saved to slot") != std::string::npos;
+        }
+        EXPECT_EQ(saved, wanted);
         EXPECT_EQ(game.kill_with(SIGKILL), 128 + SIGKILL);
 
         const std::string text = file_text(save_path);
