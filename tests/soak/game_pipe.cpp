@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 GamePipe::GamePipe(const std::string& binary, const std::vector<std::string>& args,
                    const std::string& stderr_path) {
@@ -27,6 +28,10 @@ GamePipe::GamePipe(const std::string& binary, const std::vector<std::string>& ar
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // The offscreen driver would back the window with an EGL surface; Mesa leaks a little at
+    // start and is unloaded before the leak check runs, so its reports cannot be suppressed by
+    // name. Headless runs never present, so they do not need it.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     _pid = fork();
     if (_pid == 0) {
         dup2(to_game[0], 0);
