@@ -1,0 +1,38 @@
+#pragma once
+
+// Runs files (or every file of folders) through a fuzz entry without libFuzzer, so any
+// compiler can replay a corpus and the failures found. The entry returns the broken rule.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+template <typename Entry>
+int replay_files(int argc, char** argv, Entry entry) {
+    auto replay = [&entry](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::optional<std::string> fault =
+            entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        std::printf("%s %s%s%s\n", fault ? "FAIL" : "ok  ", file.c_str(), fault ? ": " : "",
+                    fault ? fault->c_str() : "");
+        return !fault;
+    };
+    bool all_ok = true;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(argv[i], ec)) {
+            for (const auto& file : std::filesystem::directory_iterator(argv[i]))
+                if (file.is_regular_file())
+                    all_ok = replay(file.path()) && all_ok;
+        } else {
+            all_ok = replay(argv[i]) && all_ok;
+        }
+    }
+    return all_ok ? 0 : 1;
+}
