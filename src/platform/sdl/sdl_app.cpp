@@ -462,9 +462,8 @@ void SdlApp::run_interactive() {
         double delta = std::min(double(begin - last) / frequency, MAX_FRAME_SECONDS);
         last = begin;
         frame(delta);
-        // Vsync paces frames that present; every other frame sleeps out its period.
-        if (_vsync && _presented)
-            continue;
+        // Every frame sleeps out what is left of its period: some drivers claim vsync without
+        // waiting for it, and idle frames present nothing to wait on.
         double spent = double(SDL_GetPerformanceCounter() - begin) / frequency;
         double left = period - spent;
         if (left > 0.001)
