@@ -101,9 +101,14 @@ std::optional<std::string> check_hero(const nlohmann::json& hero, bool dead) {
 
 std::optional<std::string> check_game(const nlohmann::json& game) {
     const nlohmann::json& combat = member(game, "combat");
-    const bool dead = flag(member(member(game, "overlays"), "death"), "active") ||
-                      (combat.is_object() && member(combat, "result") == "PLAYER_DEFEATED");
     const nlohmann::json& hero = member(game, "player");
+    // Death is the hero's hp at or below 0; the blow may fall on the last frame before a dump,
+    // when the death sequence has not had its first frame yet.
+    std::optional<int64_t> hp_now = int_of(hero, "hp");
+    const bool dead = flag(member(member(game, "overlays"), "death"), "active") ||
+                      (combat.is_object() && member(combat, "result") == "PLAYER_DEFEATED") ||
+                      (hp_now && *hp_now <= 0);
+
     if (std::optional<std::string> fault = check_hero(hero, dead))
         return fault;
     const nlohmann::json& floor = member(game, "floor");
