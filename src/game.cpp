@@ -248,7 +248,8 @@ void GameScreen::_show_next_message() {
 void GameScreen::_start_music_deferred() {
     // The host drops the timer with this screen, so it never fires on a screen that is gone.
     _host.start_timer(0.1, [this] {
-        if (!_left && music_player)
+        // Not over the victory music, should the sword be taken within the first moment.
+        if (!_left && music_player && !victory_screen.is_open())
             music_player->play();
     });
 }

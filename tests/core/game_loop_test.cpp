@@ -358,4 +358,12 @@ TEST_F(GameLoopTest, DeferredMusicDoesNotStartAfterLeaving) {
     EXPECT_EQ(host.switched_to, (std::vector<std::string>{"title"}));
 }
 
+// A sword taken within the first tenth of a second keeps the victory music.
+TEST_F(GameLoopTest, DeferredMusicDoesNotStartOverTheVictoryMusic) {
+    game.victory_screen.show(20);
+    host.advance(0.1);
+    EXPECT_FALSE(host.music[0]->playing);
+    EXPECT_TRUE(host.music[1]->playing);
+}
+
 }  // namespace
