@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/sdl_app.h"
+
 int main(int argc, char** argv) {
     const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -21,6 +23,13 @@ int main(int argc, char** argv) {
                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                         SDL_RENDERER_TARGETTEXTURE)
                : nullptr;
+    // The same choice as the game: SDL's software renderer where OpenGL would draw on the CPU.
+    if (renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+        SdlApp::renders_on_cpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (window && !renderer)
         renderer =
             SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);

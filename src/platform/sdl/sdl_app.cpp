@@ -59,6 +59,27 @@ SdlApp::~SdlApp() {
     }
 }
 
+bool SdlApp::renders_on_cpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name)
+        return false;
+    if (std::string_view(info.name).substr(0, 6) != "opengl")
+        return false;
+    // The renderer's context is current right after its creation.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (!name)
+        return false;
+    std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (text.find(cpu) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 bool SdlApp::init(std::string& error) {
     if (_options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -96,6 +117,13 @@ bool SdlApp::init(std::string& error) {
         _renderer = SDL_CreateRenderer(
             _window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (_renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && renders_on_cpu(_renderer)) {
+        // An OpenGL that draws on the CPU (no GPU) is slower than SDL's own software renderer
+        // for a 2D game, so take that, with the window's picture kept off GL as well.
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (!_renderer) {
         _renderer =

@@ -30,6 +30,9 @@ struct AppOptions {
 // music, and the frame loop.
 class SdlApp : public Host {
   public:
+    // True for an OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and kin).
+    static bool renders_on_cpu(SDL_Renderer* renderer);
+
     SdlApp(AppOptions options, DataDir& data_dir);
     ~SdlApp() override;
     SdlApp(const SdlApp&) = delete;
