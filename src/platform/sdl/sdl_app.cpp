@@ -327,6 +327,7 @@ void SdlApp::_toggle_fullscreen() {
 
 void SdlApp::deliver_input() {
     std::vector<InputEvent>& pending = _translator.pending();
+    _had_input = _had_input || !pending.empty();
     for (size_t i = 0; i < pending.size(); ++i) {
         if (_screen)
             _screen->handle_input(pending[i]);
@@ -363,7 +364,15 @@ void SdlApp::frame(double delta) {
     _fire_timers();
     bool hidden = !_options.headless &&
                   (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-    if (!hidden) {
+    // In a window, a repaint that no input asked for (an animation: a pulse, the temple's
+    // glow) waits until a twentieth of a second has passed since the last one; answers to
+    // input are painted at once. Headless runs paint every frame, so screenshots stay exact.
+    bool animation_only = !_options.headless && !_had_input && !_view_dirty &&
+                          _time - _last_paint_time < ANIMATION_PERIOD;
+    _had_input = false;
+    if (!hidden && !(animation_only && _redraw_requested)) {
+        if (_redraw_requested)
+            _last_paint_time = _time;
         _paint_pending();
         if (!_options.headless && _present_needed) {
             _present();

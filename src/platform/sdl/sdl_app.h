@@ -149,6 +149,10 @@ class SdlApp : public Host {
     bool _view_dirty = true;
     bool _present_needed = true;
     bool _presented = false;
+    // Animations repaint at most this often in a window; see frame().
+    static constexpr double ANIMATION_PERIOD = 1.0 / 20.0;
+    bool _had_input = false;
+    double _last_paint_time = -1.0;
     bool _quit = false;
     int64_t _frame = 0;
     double _time = 0.0;
