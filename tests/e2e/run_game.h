@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "soak/game_pipe.h"
 #include "support/temp_folder.h"
 
 // What a run of the real binary left behind.
@@ -39,19 +40,14 @@ class GameRunner {
 // A running game fed line by line over a pipe, to talk to it as it plays.
 class GameProcess {
   public:
-    explicit GameProcess(const std::vector<std::string>& args);
-    ~GameProcess();
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
+    explicit GameProcess(const std::vector<std::string>& args) : _pipe(MIRETHUL_BINARY, args) {}
 
-    void send(const std::string& line);
+    void send(const std::string& line) { _pipe.send(line + "\n"); }
     // The next line of its standard output; none at its end.
-    std::optional<std::string> read_line();
+    std::optional<std::string> read_line() { return _pipe.read_line(); }
     // Closes its input and waits; the exit status.
-    int finish();
+    int finish() { return _pipe.finish(); }
 
   private:
-    pid_t _pid = -1;
-    int _to_game = -1;
-    int _from_game = -1;
+    GamePipe _pipe;
 };
