@@ -53,6 +53,7 @@ enum class InputType {
     POINTER_MOTION,
     TOUCH_DRAG,
     FOCUS_LOST,
+    FOCUS_GAINED,
 };
 
 enum class MouseButton { LEFT, RIGHT, OTHER };

@@ -25,6 +25,10 @@ TEST(ScriptTest, EveryCommandParses) {
         {"keyup Space", ScriptOp::KEYUP, [](auto& c) { EXPECT_EQ(c.key, SDLK_SPACE); }},
         {"keyrepeat Return", ScriptOp::KEYREPEAT, [](auto& c) { EXPECT_EQ(c.key, SDLK_RETURN); }},
         {"key F11", ScriptOp::KEY, [](auto& c) { EXPECT_EQ(c.key, SDLK_F11); }},
+        {"key Keypad Enter", ScriptOp::KEY, [](auto& c) { EXPECT_EQ(c.key, SDLK_KP_ENTER); }},
+        {"keydown  Left Shift ", ScriptOp::KEYDOWN, [](auto& c) { EXPECT_EQ(c.key, SDLK_LSHIFT); }},
+        {"focus lost", ScriptOp::FOCUS_LOST, [](auto&) {}},
+        {"focus gained", ScriptOp::FOCUS_GAINED, [](auto&) {}},
         {"click 10 20.5", ScriptOp::CLICK,
          [](auto& c) {
              EXPECT_EQ(c.point, (Vec2{10, 20.5}));
@@ -85,6 +89,9 @@ TEST(ScriptTest, MalformedLinesNameTheLineAndWhatWasExpected) {
         {"hold", "an action name"},
         {"key NoSuchKey", "a key name"},
         {"key A B", "a key name"},
+        {"key", "a key name"},
+        {"focus", "'lost' or 'gained'"},
+        {"focus away", "'lost' or 'gained'"},
         {"click 10", "two numbers X Y"},
         {"touch 1 2 3", "two numbers X Y"},
         {"move x 2", "two numbers X Y"},

@@ -316,8 +316,16 @@ void InputTranslator::focus_lost() {
     _stick_x = 0;
     _stick_y = 0;
     _pad_a = false;
+    _has_focus = false;
     InputEvent event;
     event.type = InputType::FOCUS_LOST;
+    _emit(event);
+}
+
+void InputTranslator::focus_gained() {
+    _has_focus = true;
+    InputEvent event;
+    event.type = InputType::FOCUS_GAINED;
     _emit(event);
 }
 
@@ -433,6 +441,10 @@ bool InputTranslator::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focus_lost();
+                return true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focus_gained();
                 return true;
             }
             return false;

@@ -47,6 +47,8 @@ class InputTranslator {
     void hold(Action action);
     void release(Action action);
     void focus_lost();
+    void focus_gained();
+    bool has_focus() const { return _has_focus; }
     void pad_button(SDL_GameControllerButton button, bool down);
     void pad_stick(int axis, int value);
 
@@ -91,5 +93,6 @@ class InputTranslator {
     Vec2 _window_size{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
     Vec2 _pointer;
     bool _fullscreen_toggle = false;
+    bool _has_focus = true;
     std::vector<InputEvent> _pending;
 };

@@ -49,7 +49,7 @@ std::optional<int64_t> to_count(std::string_view word) {
 }
 
 // How each command's arguments read.
-enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH };
+enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH, FOCUS };
 
 struct CommandForm {
     std::string_view name;
@@ -57,7 +57,7 @@ struct CommandForm {
     Args args;
 };
 
-constexpr std::array<CommandForm, 20> COMMANDS{{
+constexpr std::array<CommandForm, 21> COMMANDS{{
     {"wait", ScriptOp::WAIT, Args::SECONDS},       {"frames", ScriptOp::FRAMES, Args::COUNT},
     {"hold", ScriptOp::HOLD, Args::ACTION},        {"release", ScriptOp::RELEASE, Args::ACTION},
     {"action", ScriptOp::ACTION, Args::ACTION},    {"key", ScriptOp::KEY, Args::KEY},
@@ -68,6 +68,7 @@ constexpr std::array<CommandForm, 20> COMMANDS{{
     {"drag", ScriptOp::DRAG, Args::REAL},          {"touch", ScriptOp::TOUCH, Args::POINT},
     {"untouch", ScriptOp::UNTOUCH, Args::POINT},   {"screenshot", ScriptOp::SCREENSHOT, Args::PATH},
     {"dump", ScriptOp::DUMP, Args::PATH},          {"quit", ScriptOp::QUIT, Args::NONE},
+    {"focus", ScriptOp::FOCUS_LOST, Args::FOCUS},
 }};
 
 std::string_view expectation(Args args) {
@@ -82,7 +83,7 @@ std::string_view expectation(Args args) {
             return "an action name (ui_up, ui_down, ui_left, ui_right, ui_up_left, "
                    "ui_up_right, ui_down_left, ui_down_right, ui_action)";
         case Args::KEY:
-            return "a key name as SDL names keys (Escape, S, Space, Return, ...)";
+            return "a key name as SDL names keys (Escape, S, Space, Return, Keypad Enter, ...)";
         case Args::POINT:
             return "two numbers X Y in view pixels";
         case Args::WHEEL:
@@ -91,6 +92,8 @@ std::string_view expectation(Args args) {
             return "a number";
         case Args::PATH:
             return "a file name (or - for standard output)";
+        case Args::FOCUS:
+            return "'lost' or 'gained'";
     }
     return "";
 }
@@ -130,7 +133,7 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
         return fail(what +
                     "'; expected one of wait, frames, hold, release, action, key, keydown, "
                     "keyup, keyrepeat, click, press, unpress, move, wheel, drag, touch, "
-                    "untouch, screenshot, dump, quit");
+                    "untouch, screenshot, dump, quit, focus");
     }
     auto bad = [&]() {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
@@ -171,9 +174,10 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
             break;
         }
         case Args::KEY: {
-            if (argc != 1)
+            // The rest of the line: SDL's names may hold spaces ("Keypad Enter", "Left Shift").
+            if (argc == 0)
                 return bad();
-            cmd.key = SDL_GetKeyFromName(std::string(words[1]).c_str());
+            cmd.key = SDL_GetKeyFromName(std::string(trim(text.substr(name.size()))).c_str());
             if (cmd.key == SDLK_UNKNOWN)
                 return bad();
             break;
@@ -203,6 +207,11 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
             if (argc == 0)
                 return bad();
             cmd.path = std::string(trim(text.substr(name.size())));
+            break;
+        case Args::FOCUS:
+            if (argc != 1 || (words[1] != "lost" && words[1] != "gained"))
+                return bad();
+            cmd.op = words[1] == "lost" ? ScriptOp::FOCUS_LOST : ScriptOp::FOCUS_GAINED;
             break;
     }
     result.kind = ScriptLine::COMMAND;

@@ -31,6 +31,8 @@ enum class ScriptOp {
     SCREENSHOT,
     DUMP,
     QUIT,
+    FOCUS_LOST,
+    FOCUS_GAINED,
 };
 
 struct ScriptCommand {

@@ -135,6 +135,12 @@ bool ScriptRunner::execute(const ScriptCommand& command) {
         case ScriptOp::QUIT:
             _quit = true;
             break;
+        case ScriptOp::FOCUS_LOST:
+            input.focus_lost();
+            break;
+        case ScriptOp::FOCUS_GAINED:
+            input.focus_gained();
+            break;
     }
     // Scripted input reaches the screen at once, in script order.
     _app.deliver_input();
