@@ -34,8 +34,10 @@ TEST_F(GameLoopTest, EachSituationRunsOnlyItsPartsOfTheFrame) {
     };
     const Row rows[] = {
         {"exploring", NOTHING, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
-        {"chest prompt open", CHEST, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
-        {"victory screen open", VICTORY, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
+        // The game runs on behind the chest prompt, but the hero stays on the chest.
+        {"chest prompt open", CHEST, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0}},
+        // Nothing may hurt a hero who has won.
+        {"victory screen open", VICTORY, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"pause menu open", PAUSE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"spell menu open", SPELL, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"hero dead", DEAD, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -70,6 +72,7 @@ TEST_F(GameLoopTest, EachSituationRunsOnlyItsPartsOfTheFrame) {
                 game.spell_menu.open();
                 break;
             case CHEST:
+                game.dungeon->chests.push_back(game.player.pos);
                 game.chest_popup.open();
                 break;
             case VICTORY:
