@@ -31,7 +31,10 @@ bool GameScreen::_route_input(const InputEvent& event) {
         return false;
     if (event.is_key_down(Key::ESCAPE)) {
         _disarm_act();
-        if (spell_menu.is_open()) {
+        // The pause menu is drawn over every other overlay, so it is the one Escape closes.
+        if (pause_menu.is_open()) {
+            pause_menu.toggle();
+        } else if (spell_menu.is_open()) {
             spell_menu.close();
         } else if (chest_popup.is_open()) {
             chest_popup.handle_input(event);
