@@ -283,3 +283,102 @@ TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
 }
 
 }  // namespace
+
+namespace {
+
+class OverlayStackTest : public GameFixture {};
+
+// Every pair of overlays that can be open at once: the one that takes the next event is the one
+// drawn last, on top, and after it closes the touch buttons stay hidden under the other.
+TEST_F(OverlayStackTest, TheOverlayWithTheInputIsDrawnOnTop) {
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    const Vec2 spells = centre(game.touch_controls.get_spells_button_rect());
+    InputEvent focus_lost;
+    focus_lost.type = InputType::FOCUS_LOST;
+    enum Under { CHEST, VICTORY, SPELL, DEAD_CHEST };
+    struct Row {
+        const char* name;
+        Under under;
+        InputEvent opener;
+        const char* top_title;  // the title drawn last
+        const char* top;        // the overlay whose selection a "ui_down" moves
+    };
+    const Row rows[] = {
+        {"S over the chest prompt", CHEST, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"spells button over the chest prompt", CHEST,
+         InputEvent::mouse(InputType::MOUSE_PRESS, spells), "SPELLS", "spell"},
+        {"menu button over the chest prompt", CHEST,
+         InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
+        {"focus lost over the chest prompt", CHEST, focus_lost, "PAUSED", "pause"},
+        {"S over the victory screen", VICTORY, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"menu button over the victory screen", VICTORY,
+         InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
+        {"menu button over the spell menu", SPELL, InputEvent::mouse(InputType::MOUSE_PRESS, menu),
+         "PAUSED", "pause"},
+        {"the hero dies behind the chest prompt", DEAD_CHEST, InputEvent::key_down(Key::OTHER),
+         "CHEST", "chest"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        set_floor({"C.", ".."});
+        game.player = Player();
+        game.player.pos = at('C');
+        game.pause_menu.close();
+        game.spell_menu.close();
+        game.chest_popup.close();
+        game.victory_screen.close();
+        game.death_anim.reset();
+        game.touch_controls.show();
+        Access::forget_input(game);
+        switch (row.under) {
+            case CHEST:
+            case DEAD_CHEST:
+                game.chest_popup.open();
+                break;
+            case VICTORY:
+                game.victory_screen.show(17);
+                break;
+            case SPELL:
+                game.spell_menu.open();
+                break;
+        }
+        if (row.under == DEAD_CHEST) {
+            game.player.hp = 0;
+            game.death_anim.anim_phase = DeathAnimation::POPUP;
+        }
+        game.handle_input(row.opener);
+
+        RecordingCanvas canvas;
+        game.draw(canvas);
+        std::string last_title;
+        for (const std::string& text : canvas.texts()) {
+            for (const char* title : {"PAUSED", "SPELLS", "CHEST", "VICTORY!", "YOU HAVE FALLEN"})
+                if (text == title)
+                    last_title = text;
+        }
+        EXPECT_EQ(last_title, row.top_title);
+
+        const int64_t pause = game.pause_menu.selected_index;
+        const int64_t spell = game.spell_menu.selected_index;
+        const int64_t chest = game.chest_popup.selected_index;
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));
+        std::string moved;
+        if (game.pause_menu.selected_index != pause)
+            moved += "pause";
+        if (game.spell_menu.selected_index != spell)
+            moved += "spell";
+        if (game.chest_popup.selected_index != chest)
+            moved += "chest";
+        EXPECT_EQ(moved, row.top);
+
+        // Closing the top one leaves the buttons hidden under the one beneath.
+        if (std::string(row.top) == "pause")
+            game.pause_menu.close();
+        else if (std::string(row.top) == "spell")
+            game.spell_menu.close();
+        if (row.under != DEAD_CHEST)
+            EXPECT_FALSE(game.touch_controls.is_visible());
+    }
+}
+
+}  // namespace

@@ -222,6 +222,43 @@ TEST_F(GameLoopTest, ImmediateMessageReplacesAndFightStartClearsTheRow) {
     EXPECT_EQ(messages(), std::vector<std::string>{"next"});
 }
 
+// An answer to the player is on the row at once, even in a fight whose rounds post a message
+// every two seconds; the fight's next message replaces it no sooner than a second later.
+TEST_F(GameLoopTest, AnAnswerHoldsTheRowASecondAgainstTheFight) {
+    set_floor({"@M..."});
+    Access::start_combat(game, monster(), true);
+    game.show_message("queued behind the fight");
+    run(59, 1.0 / 60);                                // the first round comes at 1 s
+    game.handle_input(InputEvent::key_down(Key::S));  // refused in a fight
+    EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
+    // Rounds are dealt meanwhile, but their news waits for the answer's second.
+    std::vector<std::string> rows;
+    for (int frame = 0; frame < 90; ++frame) {
+        game.update(1.0 / 60);
+        if (rows.empty() || rows.back() != game.current_message)
+            rows.push_back(game.current_message);
+        if (frame == 58)
+            EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
+    }
+    ASSERT_GE(rows.size(), 2U);
+    EXPECT_EQ(rows[0], "Can't cast spells during combat!");
+    EXPECT_NE(rows[1].find("Slime"), std::string::npos) << rows[1];
+}
+
+// What was queued for a living hero is dropped when he dies: no healing news during or after
+// the death sequence.
+TEST_F(GameLoopTest, QueuedMessagesDieWithTheHero) {
+    set_floor({"@...."});
+    game.show_message("first");
+    game.show_message("The temple's light heals you... (+1 HP)");
+    game.player.hp = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        game.update(1.0 / 60);
+        ASSERT_EQ(game.current_message.find("heals"), std::string::npos) << frame;
+    }
+    EXPECT_TRUE(game.message_queue.empty());
+}
+
 TEST_F(GameLoopTest, HealingIntervalDependsOnTempleRegenerationAndFight) {
     struct Row {
         bool temple, regen, fight;
