@@ -39,6 +39,10 @@ enum class Key {
     F,
     E,
     F11,
+    PAGE_UP,
+    PAGE_DOWN,
+    HOME,
+    END,
     MODIFIER,  // Shift, Control, Alt, GUI and the like: never a key press of their own
     OTHER,
 };

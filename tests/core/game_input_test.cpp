@@ -376,8 +376,9 @@ TEST_F(OverlayStackTest, TheOverlayWithTheInputIsDrawnOnTop) {
             game.pause_menu.close();
         else if (std::string(row.top) == "spell")
             game.spell_menu.close();
-        if (row.under != DEAD_CHEST)
+        if (row.under != DEAD_CHEST) {
             EXPECT_FALSE(game.touch_controls.is_visible());
+        }
     }
 }
 

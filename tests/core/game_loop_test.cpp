@@ -237,8 +237,9 @@ TEST_F(GameLoopTest, AnAnswerHoldsTheRowASecondAgainstTheFight) {
         game.update(1.0 / 60);
         if (rows.empty() || rows.back() != game.current_message)
             rows.push_back(game.current_message);
-        if (frame == 58)
+        if (frame == 58) {
             EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
+        }
     }
     ASSERT_GE(rows.size(), 2U);
     EXPECT_EQ(rows[0], "Can't cast spells during combat!");

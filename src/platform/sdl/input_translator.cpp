@@ -96,6 +96,14 @@ Key key_from_sdl(SDL_Keycode key) {
             return Key::E;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_PAGEUP:
+            return Key::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return Key::PAGE_DOWN;
+        case SDLK_HOME:
+            return Key::HOME;
+        case SDLK_END:
+            return Key::END;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
         case SDLK_LCTRL:
