@@ -4,6 +4,7 @@
 
 #include "game_config.h"
 #include "ui/ui_common.h"
+#include "volume_control.h"
 
 namespace {
 constexpr Vec2 SCREEN_SIZE{static_cast<double>(GameConfig::SCREEN_WIDTH),
@@ -69,6 +70,9 @@ void TitleScreen::update(double delta) {
 
 void TitleScreen::handle_input(const InputEvent& event) {
     if (_leaving)
+        return;
+    // The music keys work here too; with no message row, the change simply takes effect.
+    if (apply_volume_input(_host, event))
         return;
     if (instructions_screen.is_open()) {
         instructions_screen.handle_input(event);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Headings are short capitals; each is followed by a blank line, sections are two blank lines
 // apart, and no body line is wider than 46 characters, so no line ever needs wrapping.
@@ -79,8 +81,8 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",  // 70
     "SPELLS",
     "",
-    "S or the SPELLS button opens the spell menu;",
-    "pick a spell with the keys, a click or a tap.",
+    "S, Y on a gamepad or the SPELLS button",
+    "opens the spell menu; pick with keys or taps.",
     "",  // 75
     "- Shield: no damage in your next fight.",
     "- Regeneration: faster healing for 30 s.",
@@ -90,10 +92,10 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",
     "PAUSE MENU",
     "",
-    "Escape, the menu button at the top right or",
-    "Start on a gamepad pauses the game.",  // 85
+    "Escape, Start on a gamepad or the menu",
+    "button pauses: save (on a temple) or quit.",  // 85
     "",
-    "Save there on a temple, or quit to the title.",
+    "Music: M mutes, - turns down, = up.",
     "",
     "",
     "MONSTERS",  // 90
@@ -118,7 +120,89 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",
 };
 
-InstructionsScreen::InstructionsScreen(Host& host) : ScrollPage(host, LINE_HEIGHT) {
+namespace {
+
+constexpr size_t MAX_BODY_LINE = 46;
+
+// The keys each action has by default, as the written text names them.
+bool is_default(const Host& host, Action action) {
+    static const std::array<std::pair<Action, std::vector<std::string>>, 9> DEFAULTS{{
+        {Action::UI_UP, {"Up", "Keypad 8", "K"}},
+        {Action::UI_DOWN, {"Down", "Keypad 2", "J"}},
+        {Action::UI_LEFT, {"Left", "Keypad 4", "H"}},
+        {Action::UI_RIGHT, {"Right", "Keypad 6", "L"}},
+        {Action::UI_UP_LEFT, {"Keypad 7", "Y"}},
+        {Action::UI_UP_RIGHT, {"Keypad 9", "U"}},
+        {Action::UI_DOWN_LEFT, {"Keypad 1", "B"}},
+        {Action::UI_DOWN_RIGHT, {"Keypad 3", "N"}},
+        {Action::UI_ACTION, {"Return", "Keypad Enter", "E"}},
+    }};
+    for (const auto& [bound, names] : DEFAULTS) {
+        if (bound == action)
+            return host.key_names(action) == names;
+    }
+    return false;
+}
+
+// A key's name as the page writes it: SDL's "Return" is the Enter key to a player.
+std::string shown(const std::string& name) {
+    return name == "Return" ? "Enter" : name;
+}
+
+// The first key bound to the action, or a dash when none is.
+std::string first_key(const Host& host, Action action) {
+    std::vector<std::string> names = host.key_names(action);
+    return names.empty() ? std::string("-") : shown(names.front());
+}
+
+// prefix + as many of the action's keys as fit the line (at least one), joined by ", ".
+std::string keys_line(const Host& host, std::string_view prefix, Action action,
+                      std::string_view suffix) {
+    std::vector<std::string> names = host.key_names(action);
+    std::string line(prefix);
+    line.append(names.empty() ? std::string("-") : shown(names.front()));
+    for (size_t i = 1; i < names.size(); ++i) {
+        std::string longer = line + ", " + shown(names[i]);
+        if (longer.size() + suffix.size() > MAX_BODY_LINE)
+            break;
+        line = std::move(longer);
+    }
+    return line.append(suffix);
+}
+
+}  // namespace
+
+std::array<std::string, 110> InstructionsScreen::text_for_keys(const Host& host) {
+    std::array<std::string, 110> lines;
+    for (size_t i = 0; i < INSTRUCTIONS.size(); ++i)
+        lines[i] = std::string(INSTRUCTIONS[i]);
+    const Action directions[] = {Action::UI_UP,        Action::UI_DOWN,      Action::UI_LEFT,
+                                 Action::UI_RIGHT,     Action::UI_UP_LEFT,   Action::UI_UP_RIGHT,
+                                 Action::UI_DOWN_LEFT, Action::UI_DOWN_RIGHT};
+    bool default_walk = true;
+    for (Action direction : directions)
+        default_walk = default_walk && is_default(host, direction);
+    if (!default_walk) {
+        lines[9] = "Walk with " + first_key(host, Action::UI_UP) + " " +
+                   first_key(host, Action::UI_LEFT) + " " + first_key(host, Action::UI_DOWN) + " " +
+                   first_key(host, Action::UI_RIGHT) + " (up left down right)";
+        lines[10] = "or the pad; two keys at once walk diagonally.";
+    }
+    if (!is_default(host, Action::UI_ACTION))
+        lines[17] = keys_line(host, "The ACT button, Space, ", Action::UI_ACTION, "");
+    lines[29] = "To flee, press " + first_key(host, Action::UI_FLEE) + ", B on a gamepad, or ACT,";
+    if (lines[29].size() > MAX_BODY_LINE)
+        lines[29] = "To flee, press " + first_key(host, Action::UI_FLEE) + ", B on a pad, or ACT,";
+    lines[73] = first_key(host, Action::UI_SPELLS) + ", Y on a gamepad or the SPELLS button";
+    lines[84] = first_key(host, Action::UI_PAUSE) + ", Start on a gamepad or the menu";
+    lines[87] = "Music: " + first_key(host, Action::UI_MUTE) + " mutes, " +
+                first_key(host, Action::UI_VOLUME_DOWN) + " turns down, " +
+                first_key(host, Action::UI_VOLUME_UP) + " up.";
+    return lines;
+}
+
+InstructionsScreen::InstructionsScreen(Host& host)
+    : ScrollPage(host, LINE_HEIGHT), lines(text_for_keys(host)) {
     Resources& res = host.resources();
     header_image = res.load_texture("assets/instructions.png");
     for (size_t i = 0; i < MONSTER_NAMES.size(); ++i) {
@@ -172,7 +256,7 @@ void InstructionsScreen::_draw_content(Canvas& canvas, const Font& font, const V
     }
 
     double y = image_top + image.y + HEADER_IMAGE_GAP;
-    for (std::string_view line : INSTRUCTIONS) {
+    for (std::string_view line : lines) {
         if (line_kind(line) == LineKind::MARKER) {
             _draw_monster_grid(canvas, font, y, view);
             y += monster_grid_height();
