@@ -93,6 +93,8 @@ std::optional<double> to_real(std::string_view value) {
 
 std::vector<std::string> key_names(std::string_view value) {
     std::vector<std::string> names;
+    if (value.empty())
+        return names;
     size_t start = 0;
     for (;;) {
         size_t comma = value.find(',', start);

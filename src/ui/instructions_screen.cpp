@@ -1,6 +1,7 @@
 #include "ui/instructions_screen.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,15 @@ std::string first_key(const Host& host, Action action) {
     return names.empty() ? std::string("-") : shown(names.front());
 }
 
+// The first wording that fits a body line; the last one when none does.
+std::string fitting(std::initializer_list<std::string> wordings) {
+    for (const std::string& wording : wordings) {
+        if (wording.size() <= MAX_BODY_LINE)
+            return wording;
+    }
+    return *(wordings.end() - 1);
+}
+
 // prefix + as many of the action's keys as fit the line (at least one), joined by ", ".
 std::string keys_line(const Host& host, std::string_view prefix, Action action,
                       std::string_view suffix) {
@@ -182,22 +192,35 @@ std::array<std::string, 110> InstructionsScreen::text_for_keys(const Host& host)
     bool default_walk = true;
     for (Action direction : directions)
         default_walk = default_walk && is_default(host, direction);
+    const std::string up = first_key(host, Action::UI_UP);
+    const std::string left = first_key(host, Action::UI_LEFT);
+    const std::string down = first_key(host, Action::UI_DOWN);
+    const std::string right = first_key(host, Action::UI_RIGHT);
     if (!default_walk) {
-        lines[9] = "Walk with " + first_key(host, Action::UI_UP) + " " +
-                   first_key(host, Action::UI_LEFT) + " " + first_key(host, Action::UI_DOWN) + " " +
-                   first_key(host, Action::UI_RIGHT) + " (up left down right)";
+        const std::string keys = up + " " + left + " " + down + " " + right;
+        lines[9] = fitting(
+            {"Walk with " + keys + " (up left down right)", "Walk with " + keys, "Walk: " + keys});
         lines[10] = "or the pad; two keys at once walk diagonally.";
     }
     if (!is_default(host, Action::UI_ACTION))
         lines[17] = keys_line(host, "The ACT button, Space, ", Action::UI_ACTION, "");
-    lines[29] = "To flee, press " + first_key(host, Action::UI_FLEE) + ", B on a gamepad, or ACT,";
-    if (lines[29].size() > MAX_BODY_LINE)
-        lines[29] = "To flee, press " + first_key(host, Action::UI_FLEE) + ", B on a pad, or ACT,";
-    lines[73] = first_key(host, Action::UI_SPELLS) + ", Y on a gamepad or the SPELLS button";
-    lines[84] = first_key(host, Action::UI_PAUSE) + ", Start on a gamepad or the menu";
-    lines[87] = "Music: " + first_key(host, Action::UI_MUTE) + " mutes, " +
-                first_key(host, Action::UI_VOLUME_DOWN) + " turns down, " +
-                first_key(host, Action::UI_VOLUME_UP) + " up.";
+    const std::string flee = first_key(host, Action::UI_FLEE);
+    lines[29] = fitting({"To flee, press " + flee + ", B on a gamepad, or ACT,",
+                         "To flee, press " + flee + ", B on a pad, or ACT,",
+                         "To flee: " + flee + ", B on a pad, or ACT,"});
+    const std::string spells = first_key(host, Action::UI_SPELLS);
+    lines[73] = fitting({spells + ", Y on a gamepad or the SPELLS button",
+                         spells + ", Y on a pad or the SPELLS button"});
+    const std::string pause = first_key(host, Action::UI_PAUSE);
+    lines[84] = fitting(
+        {pause + ", Start on a gamepad or the menu", pause + ", Start on a pad or the menu"});
+    const std::string mute = first_key(host, Action::UI_MUTE);
+    const std::string quieter = first_key(host, Action::UI_VOLUME_DOWN);
+    const std::string louder = first_key(host, Action::UI_VOLUME_UP);
+    lines[87] =
+        fitting({"Music: " + mute + " mutes, " + quieter + " turns down, " + louder + " up.",
+                 "Music: " + mute + " mute, " + quieter + " down, " + louder + " up",
+                 "Music keys: " + mute + ", " + quieter + ", " + louder});
     return lines;
 }
 

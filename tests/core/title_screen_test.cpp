@@ -395,3 +395,16 @@ TEST_F(TitleScreenTest, DumpState) {
 }
 
 }  // namespace
+
+// The music keys work on the title and over its pages, and choose nothing there.
+TEST_F(TitleScreenTest, MusicKeysTakeEffectAndChooseNothing) {
+    auto title = make_started();
+    title->handle_input(InputEvent::action_press(Action::UI_MUTE));
+    EXPECT_TRUE(host.level.muted);
+    title->instructions_screen.open();
+    title->handle_input(InputEvent::action_press(Action::UI_VOLUME_DOWN));
+    EXPECT_EQ(host.level.volume, 90);
+    EXPECT_FALSE(host.level.muted);
+    EXPECT_TRUE(title->instructions_screen.is_open());
+    EXPECT_TRUE(host.switched_to.empty());
+}

@@ -13,6 +13,8 @@ bool VirtualPad::attach() {
     if (_joystick)
         return true;
     if (!_subsystem) {
+        // A scripted run's window never has the focus, without which SDL drops pad input.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             log_error(std::string("pad: ") + SDL_GetError());
             return false;
