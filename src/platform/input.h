@@ -156,7 +156,12 @@ class Input {
             _held[static_cast<size_t>(action)] = held;
     }
     void release_all() { _held.fill(false); }
+    // The last press came from a gamepad (not a key, the mouse or a finger): hints name its
+    // buttons.
+    bool pad_in_use() const { return _pad_in_use; }
+    void set_pad_in_use(bool in_use) { _pad_in_use = in_use; }
 
   private:
     std::array<bool, ACTION_COUNT> _held{};
+    bool _pad_in_use = false;
 };

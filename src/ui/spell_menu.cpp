@@ -132,7 +132,10 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
         Ui::draw_text_centered_in(canvas, _font, info.description, rect.x, rect.w,
                                   rect.y + DESCRIPTION_BASELINE, DESCRIPTION_SIZE, description);
     }
-    Ui::draw_hint(canvas, _font, "Tap anywhere outside buttons to close", view);
+    Ui::draw_hint(
+        canvas, _font,
+        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
+        view);
 }
 
 nlohmann::json SpellMenu::dump_state() const {

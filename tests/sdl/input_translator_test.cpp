@@ -464,4 +464,8 @@ TEST(InputTranslatorTest, AnUnpluggedPadLetsGo) {
     // Plugged in again, the buttons start from nothing held.
     t.pad_button(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_TRUE(t.input().is_action_pressed(Action::UI_ACTION));
+    // The hints follow the last press: the pad's, then a key's.
+    EXPECT_TRUE(t.input().pad_in_use());
+    t.key_down(SDLK_q, false);
+    EXPECT_FALSE(t.input().pad_in_use());
 }

@@ -248,6 +248,7 @@ uint8_t InputTranslator::_held_arrow_bits() const {
 // drops the key event of the same stroke (Enter would otherwise choose twice). The key event
 // names the action its key is bound to.
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
+    _input.set_pad_in_use(false);
     if (repeat)
         _stroke = 0;  // each auto-repeat stands alone
     else
@@ -308,6 +309,7 @@ void InputTranslator::_bind_key_up(SDL_Keycode key) {
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
     _begin_stroke();
+    _input.set_pad_in_use(false);
     _pointer = view_point;
     if (button == MouseButton::LEFT && down && !_mouse_down) {
         _mouse_down = true;
@@ -365,6 +367,7 @@ TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
 
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
     _begin_stroke();
+    _input.set_pad_in_use(false);
     _pointer = view_point;
     // A finger id seen again without its up: let go of what it held first.
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
@@ -479,6 +482,7 @@ void InputTranslator::_pad_hold(SDL_GameControllerButton button, Action action, 
 
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     _begin_stroke();
+    _input.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
         if (down)
             _dpad_bits |= bit;
