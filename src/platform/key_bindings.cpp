@@ -21,6 +21,28 @@ struct Choice {
 
 }  // namespace
 
+const std::vector<std::string>& default_key_names(Action action) {
+    static const std::array<std::vector<std::string>, ACTION_COUNT + 1> NAMES{{
+        {"Up", "Keypad 8", "K"},
+        {"Down", "Keypad 2", "J"},
+        {"Left", "Keypad 4", "H"},
+        {"Right", "Keypad 6", "L"},
+        {"Keypad 7", "Y"},
+        {"Keypad 9", "U"},
+        {"Keypad 1", "B"},
+        {"Keypad 3", "N"},
+        {"Return", "Keypad Enter", "E"},
+        {"F"},
+        {"S"},
+        {"Escape"},
+        {"M"},
+        {"-", "Keypad -"},
+        {"=", "Keypad +"},
+        {},  // NONE
+    }};
+    return NAMES[static_cast<size_t>(action)];
+}
+
 std::vector<KeyBinding> resolve_bindings(const std::vector<KeyBinding>& defaults,
                                          const ConfiguredKeys& configured, const KeyLookup& lookup,
                                          const std::vector<ReservedKey>& reserved,

@@ -31,6 +31,10 @@ struct ReservedKey {
     const char* use = "";  // what the game keeps it for, for the report
 };
 
+// The default keys of an action by the names the back end gives them ("Up", "Keypad 8", "K"),
+// in binding order: what the written instructions describe.
+const std::vector<std::string>& default_key_names(Action action);
+
 using KeyLookup = std::function<std::optional<int32_t>(const std::string& name)>;
 
 // The defaults with the configured actions' keys put in. A line with an unknown or reserved

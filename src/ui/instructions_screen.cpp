@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/key_bindings.h"
+
 // Headings are short capitals; each is followed by a blank line, sections are two blank lines
 // apart, and no body line is wider than 46 characters, so no line ever needs wrapping.
 const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
@@ -125,24 +127,9 @@ namespace {
 
 constexpr size_t MAX_BODY_LINE = 46;
 
-// The keys each action has by default, as the written text names them.
+// The written text describes the default keys.
 bool is_default(const Host& host, Action action) {
-    static const std::array<std::pair<Action, std::vector<std::string>>, 9> DEFAULTS{{
-        {Action::UI_UP, {"Up", "Keypad 8", "K"}},
-        {Action::UI_DOWN, {"Down", "Keypad 2", "J"}},
-        {Action::UI_LEFT, {"Left", "Keypad 4", "H"}},
-        {Action::UI_RIGHT, {"Right", "Keypad 6", "L"}},
-        {Action::UI_UP_LEFT, {"Keypad 7", "Y"}},
-        {Action::UI_UP_RIGHT, {"Keypad 9", "U"}},
-        {Action::UI_DOWN_LEFT, {"Keypad 1", "B"}},
-        {Action::UI_DOWN_RIGHT, {"Keypad 3", "N"}},
-        {Action::UI_ACTION, {"Return", "Keypad Enter", "E"}},
-    }};
-    for (const auto& [bound, names] : DEFAULTS) {
-        if (bound == action)
-            return host.key_names(action) == names;
-    }
-    return false;
+    return host.key_names(action) == default_key_names(action);
 }
 
 // A key's name as the page writes it: SDL's "Return" is the Enter key to a player.

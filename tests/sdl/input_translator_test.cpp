@@ -469,3 +469,17 @@ TEST(InputTranslatorTest, AnUnpluggedPadLetsGo) {
     t.key_down(SDLK_q, false);
     EXPECT_FALSE(t.input().pad_in_use());
 }
+
+// The names the written instructions and the settings template use are SDL's names of the
+// default table's keys.
+TEST(InputTranslatorTest, DefaultKeyNamesAreSdlsNamesOfTheDefaultTable) {
+    for (size_t i = 0; i < ACTION_COUNT; ++i) {
+        const auto action = static_cast<Action>(i);
+        std::vector<std::string> names;
+        for (const KeyBinding& binding : default_key_bindings()) {
+            if (binding.action == action)
+                names.emplace_back(SDL_GetKeyName(binding.key));
+        }
+        EXPECT_EQ(names, default_key_names(action)) << action_name(action);
+    }
+}

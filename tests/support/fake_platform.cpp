@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/key_bindings.h"
+
 void RecordingCanvas::fill_rect(const Rect& rect, const Color& color) {
     ops.push_back({DrawOp::FILL, rect, color, "", {}, {}, 0});
 }
@@ -136,25 +138,7 @@ std::unique_ptr<MusicPlayer> FakeHost::create_music_player(const std::string& re
 std::vector<std::string> FakeHost::key_names(Action action) const {
     if (auto it = bound_keys.find(action); it != bound_keys.end())
         return it->second;
-    static const std::map<Action, std::vector<std::string>> DEFAULTS{
-        {Action::UI_UP, {"Up", "Keypad 8", "K"}},
-        {Action::UI_DOWN, {"Down", "Keypad 2", "J"}},
-        {Action::UI_LEFT, {"Left", "Keypad 4", "H"}},
-        {Action::UI_RIGHT, {"Right", "Keypad 6", "L"}},
-        {Action::UI_UP_LEFT, {"Keypad 7", "Y"}},
-        {Action::UI_UP_RIGHT, {"Keypad 9", "U"}},
-        {Action::UI_DOWN_LEFT, {"Keypad 1", "B"}},
-        {Action::UI_DOWN_RIGHT, {"Keypad 3", "N"}},
-        {Action::UI_ACTION, {"Return", "Keypad Enter", "E"}},
-        {Action::UI_FLEE, {"F"}},
-        {Action::UI_SPELLS, {"S"}},
-        {Action::UI_PAUSE, {"Escape"}},
-        {Action::UI_MUTE, {"M"}},
-        {Action::UI_VOLUME_DOWN, {"-", "Keypad -"}},
-        {Action::UI_VOLUME_UP, {"=", "Keypad +"}},
-    };
-    auto it = DEFAULTS.find(action);
-    return it == DEFAULTS.end() ? std::vector<std::string>{} : it->second;
+    return default_key_names(action);
 }
 
 void FakeHost::advance(double seconds) {
