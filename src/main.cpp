@@ -141,7 +141,18 @@ std::string asset_root(const Options& options) {
     return MIRETHUL_SOURCE_ROOT;
 }
 
-std::optional<std::string> data_folder(const Options& options) {
+// Where SDL puts the user's data folder, for when it cannot make the folder itself.
+std::string default_data_folder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/mirethul";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/mirethul";
+    return "";
+}
+
+// Where saves live; empty when there is no place at all. A folder that cannot be created, or a
+// file in its place, does not stop the game: it runs, and each save reports its failure.
+std::string data_folder(const Options& options) {
     std::string folder = options.data_dir;
     if (folder.empty()) {
         if (const char* env = std::getenv("MIRETHUL_DATA_DIR"); env && *env)
@@ -151,14 +162,17 @@ std::optional<std::string> data_folder(const Options& options) {
         // An empty XDG_DATA_HOME means unset; SDL would otherwise put the folder at the root.
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg)
             ::unsetenv("XDG_DATA_HOME");
-        char* pref = SDL_GetPrefPath("", "mirethul");
-        if (!pref)
-            return std::nullopt;
-        folder = pref;
-        SDL_free(pref);
+        if (char* pref = SDL_GetPrefPath("", "mirethul")) {
+            folder = pref;
+            SDL_free(pref);
+        } else {
+            folder = default_data_folder();
+        }
     }
-    if (!FileDataDir::ensure_folder(folder))
-        return std::nullopt;
+    if (folder.empty())
+        log_error("no data folder (neither HOME nor XDG_DATA_HOME is set); the game cannot be saved");
+    else if (!FileDataDir::ensure_folder(folder))
+        log_error("cannot create the data folder " + folder + "; the game cannot be saved");
     return folder;
 }
 
@@ -219,12 +233,7 @@ int main(int argc, char** argv) {
     else
         rng().reseed_from_clock();
 
-    std::optional<std::string> folder = data_folder(options);
-    if (!folder) {
-        log_error("cannot create the data directory");
-        return 1;
-    }
-    FileDataDir data_dir(*folder);
+    FileDataDir data_dir(data_folder(options));
 
     AppOptions app_options;
     app_options.headless = options.headless;

@@ -190,7 +190,7 @@ void TitleScreen::_on_button_pressed(const SlotButton& btn) {
 
 void TitleScreen::_start_new_game(int64_t slot) {
     _saves.active_slot = slot;
-    _saves.delete_save(slot);
+    _saves.clear_for_new_game(slot);
     _leaving = true;
     _host.switch_to_game();
 }
@@ -219,6 +219,10 @@ void TitleScreen::_confirm_delete() {
 void TitleScreen::_cancel_delete() {
     confirming_delete = false;
     delete_slot = -1;
+    // The press that opened the dialog also pressed its slot button; its release went to the
+    // dialog, so that press is over.
+    for (SlotButton& btn : buttons)
+        btn.is_pressed = false;
     _host.request_redraw();
 }
 

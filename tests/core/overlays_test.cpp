@@ -44,6 +44,13 @@ struct Log {
     Ui::Callback redraw() {
         return [this] { ++redraws; };
     }
+    // A query that is noted like a callback and gives `result`.
+    Ui::BoolQuery answer(std::string name, const bool& result) {
+        return [this, name, &result] {
+            calls.push_back(name);
+            return result;
+        };
+    }
     Ui::MessageCallback message() {
         return [this](const std::string& text, const Color& color, bool immediate) {
             EXPECT_FALSE(immediate);
@@ -78,10 +85,11 @@ struct PauseHarness : Harness {
     FakeHost& host;
     Log& log;
     PauseMenu menu;
+    bool saved = true;
     PauseHarness(FakeHost& h, Log& l, bool wired) : host(h), log(l), menu(h) {
         if (wired)
             menu.set_callbacks(
-                log.note("save"), log.message(), log.note("quit"), log.redraw(),
+                log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
                 [] {
                     return Rect{1092, 12, 48, 48};
                 },
@@ -352,8 +360,8 @@ TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
 class PauseMenuTest : public ::testing::Test {
   protected:
     void wire(Ui::RectQuery rect, Ui::BoolQuery can_save) {
-        menu.set_callbacks(log.note("save"), log.message(), log.note("quit"), log.redraw(),
-                           std::move(rect), log.note("hide"), log.note("show"),
+        menu.set_callbacks(log.answer("save", saved), log.message(), log.note("quit"),
+                           log.redraw(), std::move(rect), log.note("hide"), log.note("show"),
                            std::move(can_save));
     }
     FakeHost host;
@@ -361,6 +369,7 @@ class PauseMenuTest : public ::testing::Test {
     RecordingCanvas canvas;
     PauseMenu menu{host};
     bool on_temple = false;
+    bool saved = true;
 };
 
 TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
@@ -391,6 +400,40 @@ TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
     EXPECT_EQ(log.messages.back().second, Colors::GREEN);
     EXPECT_FALSE(menu.is_open());
     EXPECT_EQ(menu.selected_index, 0);
+}
+
+// SAVE GAME on the temple tells what became of the save, by key and by a click alike.
+TEST_F(PauseMenuTest, SaveTellsWhetherTheGameWasWritten) {
+    struct Case {
+        bool written;
+        bool by_click;
+        const char* text;
+        Color color;
+    };
+    const Case cases[] = {
+        {true, false, "Game saved at the temple!", Colors::GREEN},
+        {false, false, "The game could not be saved!", Colors::ORANGE},
+        {false, true, "The game could not be saved!", Colors::ORANGE},
+    };
+    wire({}, [] { return true; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(c.by_click ? " by click" : " by key"));
+        log = Log();
+        saved = c.written;
+        menu.open();
+        menu.draw(canvas, 0.0);
+        if (c.by_click) {
+            menu.handle_input(release_at(inside(menu.get_option_rects()[PauseMenu::SAVE])), {});
+        } else {
+            menu.handle_input(InputEvent::action_press(Action::UI_DOWN), {});
+            menu.handle_input(InputEvent::key_down(Key::ENTER), {});
+        }
+        EXPECT_TRUE(log.called("save"));
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0].first, c.text);
+        EXPECT_EQ(log.messages[0].second, c.color);
+        EXPECT_FALSE(menu.is_open());
+    }
 }
 
 TEST_F(PauseMenuTest, ReleaseOnTheMenuButtonKeepsItOpenAndAnEmptyRectangleDoesNot) {
