@@ -2,7 +2,13 @@
 // continues, the slot deleted, and the instructions scrolled.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <utility>
 
 #include "flow_support.h"
 
@@ -17,6 +23,34 @@ const std::string INSTRUCTIONS_BUTTON = "576 370";
 const json& slot(const json& state) {
     return state["title"]["buttons"].at(0);
 }
+
+// The message shows or waits in the queue.
+bool told(const json& state, const std::string& text) {
+    const json& message = state["game"]["message"];
+    if (message["text"] == text)
+        return true;
+    for (const json& queued : message["queue"])
+        if (queued == text)
+            return true;
+    return false;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Walks a new game to its temple, which saves it; the state there.
+json walk_to_the_temple(FlowGame& game) {
+    json first = game.start();
+    const Cell temple = cell_of(first["game"]["floor"]["temple_pos"]);
+    return game.walk([temple](const json&) { return std::optional<Cell>(temple); });
+}
+
+const std::vector<std::string> PAUSE_SAVE = {"key Escape", "action ui_down", "action ui_action",
+                                             "frames 1"};
+const std::vector<std::string> PAUSE_QUIT = {"key Escape", "action ui_down", "action ui_down",
+                                             "action ui_action", "frames 2"};
 
 }  // namespace
 
@@ -84,4 +118,156 @@ TEST(TitleFlowTest, NewGameTempleQuitContinueDeleteAndInstructions) {
     EXPECT_EQ(game.quit(), 0);
     for (const std::string& path : shots)
         EXPECT_TRUE(is_view_png(path)) << path;
+}
+
+// A data folder that cannot hold files: the game starts all the same, every save says it
+// failed and logs why, and the title goes on offering NEW GAME.
+struct UnusableFolder {
+    const char* name;
+    // Makes the folder unusable below `root`; the path to pass as --data-dir.
+    std::string (*make)(const TempFolder& root);
+    bool root_can_write;  // root's permissions ignore this fault
+};
+
+void PrintTo(const UnusableFolder& folder, std::ostream* os) {
+    *os << folder.name;
+}
+
+class UnusableDataFolderTest : public ::testing::TestWithParam<UnusableFolder> {};
+
+TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
+    if (GetParam().root_can_write && geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TempFolder folder;
+    const std::string data = GetParam().make(folder);
+    const std::string errors = folder.file("stderr.txt");
+    {
+        FlowGame game(25, data, errors);
+        json title = game.dump();
+        ASSERT_EQ(title["screen"], "title");
+        EXPECT_EQ(slot(title)["text"], "NEW GAME");
+
+        json temple = walk_to_the_temple(game);
+        ASSERT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
+        EXPECT_TRUE(told(temple, "The game could not be saved!")) << temple["game"]["message"];
+        EXPECT_FALSE(told(temple, "Game saved at the temple!"));
+        const std::string shot = shot_path(folder, std::string("not-saved-") + GetParam().name +
+                                                       ".png");
+        game.send("screenshot " + shot);
+
+        game.send_all({"wait 4"});
+        game.send_all(PAUSE_SAVE);
+        json paused = game.dump();
+        EXPECT_FALSE(paused["game"]["overlays"]["pause_menu"]["open"]);
+        EXPECT_TRUE(told(paused, "The game could not be saved!")) << paused["game"]["message"];
+        EXPECT_FALSE(told(paused, "Game saved at the temple!"));
+
+        game.send_all(PAUSE_QUIT);
+        json back = game.dump();
+        ASSERT_EQ(back["screen"], "title");
+        EXPECT_EQ(slot(back)["text"], "NEW GAME");
+        EXPECT_EQ(game.quit(), 0);
+        EXPECT_TRUE(is_view_png(shot));
+    }
+    const std::string log = file_text(errors);
+    EXPECT_NE(log.find("SaveManager: Failed to open save file for writing"), std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableDataFolderTest,
+    ::testing::Values(
+        UnusableFolder{"file_in_its_place",
+                       [](const TempFolder& root) {
+                           root.put("data", "not a folder");
+                           return root.file("data");
+                       },
+                       false},
+        UnusableFolder{"below_a_file",
+                       [](const TempFolder& root) {
+                           root.put("file", "not a folder");
+                           return root.file("file/data");
+                       },
+                       false},
+        UnusableFolder{"read_only",
+                       [](const TempFolder& root) {
+                           std::filesystem::create_directories(root.file("data"));
+                           ::chmod(root.file("data").c_str(), 0500);
+                           return root.file("data");
+                       },
+                       true}),
+    [](const ::testing::TestParamInfo<UnusableFolder>& info) {
+        return std::string(info.param.name);
+    });
+
+// Saves as a hand, an older build or a won game leave them: CONTINUE always leads somewhere a
+// player can see and act.
+TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
+    TempFolder first;
+    std::string saved_text;
+    {
+        FlowGame game(25, first.file("data"));
+        json temple = walk_to_the_temple(game);
+        ASSERT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
+        ASSERT_EQ(game.quit(), 0);
+        saved_text = file_text(temple["game"]["save_path"]);
+    }
+    const json saved = json::parse(saved_text);
+    ASSERT_FALSE(saved["revealed_tiles"].empty());
+
+    struct Row {
+        const char* name;
+        void (*edit)(json& save);
+    };
+    const Row rows[] = {
+        // As a save made right after a descent: no cell revealed yet.
+        {"no_revealed_cell", [](json& save) { save["revealed_tiles"] = json::array(); }},
+        {"won", [](json& save) { save["player"]["has_sword_of_korvalen"] = true; }},
+        {"no_hit_points", [](json& save) { save["player"]["hp"] = 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::filesystem::create_directories(folder.file("data"));
+        json edited = saved;
+        row.edit(edited);
+        std::ofstream(folder.file("data/savegame_1.json")) << edited.dump();
+
+        FlowGame game(31, folder.file("data"));
+        json title = game.dump();
+        EXPECT_EQ(slot(title)["text"], "CONTINUE");
+        const std::string title_shot = shot_path(folder, std::string("title-") + row.name + ".png");
+        game.send("screenshot " + title_shot);
+        json back = game.start();
+        ASSERT_EQ(back["screen"], "game");
+        const std::string shot = shot_path(folder, std::string("continued-") + row.name + ".png");
+        game.send("screenshot " + shot);
+        const json& now = back["game"];
+        const Cell hero = hero_cell(back);
+
+        // The hero's cell and its eight neighbours are lit at once, whatever the save held.
+        std::set<std::pair<int64_t, int64_t>> lit;
+        for (const json& cell : now["fog"]["revealed_tiles"])
+            lit.insert({cell[0].get<int64_t>(), cell[1].get<int64_t>()});
+        for (int64_t dy = -1; dy <= 1; ++dy)
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                EXPECT_TRUE(lit.contains({hero.x + dx, hero.y + dy})) << dx << "," << dy;
+        EXPECT_TRUE(now["fog"]["reveal_queue"].empty());
+
+        const std::string name = row.name;
+        if (name == "won") {
+            // The victory again, and from it the title.
+            EXPECT_TRUE(now["overlays"]["victory"]["open"]);
+            game.send_all({"key Escape", "frames 2"});
+            EXPECT_EQ(game.dump()["screen"], "title");
+        } else {
+            EXPECT_FALSE(now["overlays"]["victory"]["open"]);
+            json later = game.wait_until([](const json&) { return false; }, 1.0);
+            EXPECT_GE(later["game"]["player"]["hp"].get<int64_t>(), 1);
+            EXPECT_FALSE(later["game"]["overlays"]["death"]["active"]);
+        }
+        EXPECT_EQ(game.quit(), 0);
+        EXPECT_TRUE(is_view_png(shot));
+        EXPECT_TRUE(is_view_png(title_shot));
+    }
 }
