@@ -25,9 +25,9 @@ void GameScreen::_load_from_save(const nlohmann::json& document, bool clear_fog)
                                ? *contents.sword_level
                                : rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
     // A sword not yet taken lies on this floor or deeper, or it could never be reached.
-    const int64_t nearest_sword =
-        player.has_sword_of_korvalen ? MIN_SWORD_LEVEL
-                                     : std::max(MIN_SWORD_LEVEL, player.dungeon_level);
+    const int64_t nearest_sword = player.has_sword_of_korvalen
+                                      ? MIN_SWORD_LEVEL
+                                      : std::max(MIN_SWORD_LEVEL, player.dungeon_level);
     sword_level = std::clamp(stored_sword, nearest_sword, MAX_DUNGEON_LEVEL);
 
     if (too_deep) {

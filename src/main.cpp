@@ -170,7 +170,8 @@ std::string data_folder(const Options& options) {
         }
     }
     if (folder.empty())
-        log_error("no data folder (neither HOME nor XDG_DATA_HOME is set); the game cannot be saved");
+        log_error(
+            "no data folder (neither HOME nor XDG_DATA_HOME is set); the game cannot be saved");
     else if (!FileDataDir::ensure_folder(folder))
         log_error("cannot create the data folder " + folder + "; the game cannot be saved");
     return folder;

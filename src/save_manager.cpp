@@ -363,8 +363,8 @@ bool SaveManager::clear_for_new_game(int64_t slot) {
                      " kept as " + backup_name(slot));
         } else {
             // Without its copy the file stays: the new game's first save replaces it anyway.
-            log_error(PREFIX + "Failed to keep a copy of the unreadable save file: " +
-                      errno_text(errno));
+            log_error(PREFIX +
+                      "Failed to keep a copy of the unreadable save file: " + errno_text(errno));
             return false;
         }
     }

@@ -111,8 +111,8 @@ TEST_F(SaveRestoreTest, RoundTripGivesBackTheWholeGame) {
 TEST_F(SaveRestoreTest, SaveRightAfterADescentComesBackWithTheHeroLit) {
     game.fog.add_revealed_tile(game.player.pos);
     Access::descend(game);
-    ASSERT_TRUE(nlohmann::json::parse(host.data.files.at("savegame_1.json"))["revealed_tiles"]
-                    .empty());
+    ASSERT_TRUE(
+        nlohmann::json::parse(host.data.files.at("savegame_1.json"))["revealed_tiles"].empty());
     GameScreen& back = restart_screen();
     EXPECT_EQ(back.player.dungeon_level, 2);
     EXPECT_EQ(back.dungeon->walkable_tiles, game.dungeon->walkable_tiles);
@@ -212,21 +212,38 @@ TEST_F(SaveRestoreTest, PreviewAndRestoreReadTheSameHero) {
     };
     using nlohmann::json;
     const Row rows[] = {
-        {"a plain save", {{"level", 3}, {"dungeon_level", 5}, {"monsters_slain", 7}},
-         17, 3, 5, 7, 16, {17}},
-        {"absurd numbers", {{"level", INT64_MAX}, {"monsters_slain", 1e300}, {"hp", 4}},
-         16, SaveRecord::LIMIT, 1, SaveRecord::LIMIT, 4, {16}},
+        {"a plain save",
+         {{"level", 3}, {"dungeon_level", 5}, {"monsters_slain", 7}},
+         17,
+         3,
+         5,
+         7,
+         16,
+         {17}},
+        {"absurd numbers",
+         {{"level", INT64_MAX}, {"monsters_slain", 1e300}, {"hp", 4}},
+         16,
+         SaveRecord::LIMIT,
+         1,
+         SaveRecord::LIMIT,
+         4,
+         {16}},
         {"past the last floor", {{"dungeon_level", 23}}, 16, 1, 20, 0, 16, {20}},
         {"no hit points", {{"hp", 0}, {"dungeon_level", 2}}, 15, 1, 2, 0, 1, {15}},
         {"negative hit points", {{"hp", -40}}, 15, 1, 1, 0, 1, {15}},
         {"a negative sword level", {{"dungeon_level", 3}}, -7, 1, 3, 0, 16, {15}},
         {"a sword behind the hero", {{"dungeon_level", 18}}, 16, 1, 18, 0, 16, {18}},
         {"a sword too deep", {{"dungeon_level", 2}}, 99, 1, 2, 0, 16, {20}},
-        {"an unusable sword level", {{"dungeon_level", 17}}, 1e300, 1, 17, 0, 16,
-         {17, 18, 19, 20}},
+        {"an unusable sword level", {{"dungeon_level", 17}}, 1e300, 1, 17, 0, 16, {17, 18, 19, 20}},
         {"no sword level", {{"dungeon_level", 19}}, nullptr, 1, 19, 0, 16, {19, 20}},
-        {"a held sword", {{"dungeon_level", 18}, {"has_sword_of_korvalen", true}}, -3, 1, 18, 0,
-         16, {15}},
+        {"a held sword",
+         {{"dungeon_level", 18}, {"has_sword_of_korvalen", true}},
+         -3,
+         1,
+         18,
+         0,
+         16,
+         {15}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -343,10 +360,10 @@ TEST_F(SaveRestoreTest, AFailedSaveIsNeverToldAsASuccess) {
                 const bool shown = game.current_message == "The game could not be saved!";
                 const Color color =
                     shown ? game.message_color
-                          : std::find_if(game.message_queue.begin(), game.message_queue.end(),
-                                         [](auto& m) {
-                                             return m.first == "The game could not be saved!";
-                                         })->second;
+                          : std::find_if(
+                                game.message_queue.begin(), game.message_queue.end(),
+                                [](auto& m) { return m.first == "The game could not be saved!"; })
+                                ->second;
                 EXPECT_EQ(color, Colors::ORANGE);
             }
             game.pause_menu.close();

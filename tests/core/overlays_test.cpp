@@ -360,8 +360,8 @@ TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
 class PauseMenuTest : public ::testing::Test {
   protected:
     void wire(Ui::RectQuery rect, Ui::BoolQuery can_save) {
-        menu.set_callbacks(log.answer("save", saved), log.message(), log.note("quit"),
-                           log.redraw(), std::move(rect), log.note("hide"), log.note("show"),
+        menu.set_callbacks(log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
+                           std::move(rect), log.note("hide"), log.note("show"),
                            std::move(can_save));
     }
     FakeHost host;

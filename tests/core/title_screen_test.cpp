@@ -80,7 +80,7 @@ class TitleScreenTest : public ::testing::Test {
 TEST_F(TitleScreenTest, InputRules) {
     struct Expect {
         bool switched = false;
-        bool file_kept = true;  // the slot's file, if there was one, is still there
+        bool file_kept = true;   // the slot's file, if there was one, is still there
         bool backed_up = false;  // the slot's file was kept as its one backup copy
         bool confirming = false;
         bool instructions = false;

@@ -1,7 +1,6 @@
 // The title screen as a player meets it: a new game, back from the pause menu to a slot that
 // continues, the slot deleted, and the instructions scrolled.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,8 +150,8 @@ TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
         ASSERT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
         EXPECT_TRUE(told(temple, "The game could not be saved!")) << temple["game"]["message"];
         EXPECT_FALSE(told(temple, "Game saved at the temple!"));
-        const std::string shot = shot_path(folder, std::string("not-saved-") + GetParam().name +
-                                                       ".png");
+        const std::string shot =
+            shot_path(folder, std::string("not-saved-") + GetParam().name + ".png");
         game.send("screenshot " + shot);
 
         game.send_all({"wait 4"});
@@ -174,31 +173,31 @@ TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
         << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UnusableDataFolderTest,
-    ::testing::Values(
-        UnusableFolder{"file_in_its_place",
-                       [](const TempFolder& root) {
-                           root.put("data", "not a folder");
-                           return root.file("data");
-                       },
-                       false},
-        UnusableFolder{"below_a_file",
-                       [](const TempFolder& root) {
-                           root.put("file", "not a folder");
-                           return root.file("file/data");
-                       },
-                       false},
-        UnusableFolder{"read_only",
-                       [](const TempFolder& root) {
-                           std::filesystem::create_directories(root.file("data"));
-                           ::chmod(root.file("data").c_str(), 0500);
-                           return root.file("data");
-                       },
-                       true}),
-    [](const ::testing::TestParamInfo<UnusableFolder>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableDataFolderTest,
+                         ::testing::Values(UnusableFolder{"file_in_its_place",
+                                                          [](const TempFolder& root) {
+                                                              root.put("data", "not a folder");
+                                                              return root.file("data");
+                                                          },
+                                                          false},
+                                           UnusableFolder{"below_a_file",
+                                                          [](const TempFolder& root) {
+                                                              root.put("file", "not a folder");
+                                                              return root.file("file/data");
+                                                          },
+                                                          false},
+                                           UnusableFolder{"read_only",
+                                                          [](const TempFolder& root) {
+                                                              std::filesystem::create_directories(
+                                                                  root.file("data"));
+                                                              ::chmod(root.file("data").c_str(),
+                                                                      0500);
+                                                              return root.file("data");
+                                                          },
+                                                          true}),
+                         [](const ::testing::TestParamInfo<UnusableFolder>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Saves as a hand, an older build or a won game leave them: CONTINUE always leads somewhere a
 // player can see and act.
