@@ -150,16 +150,22 @@ TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
         ASSERT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
         EXPECT_TRUE(told(temple, "The game could not be saved!")) << temple["game"]["message"];
         EXPECT_FALSE(told(temple, "Game saved at the temple!"));
-        const std::string shot =
-            shot_path(folder, std::string("not-saved-") + GetParam().name + ".png");
-        game.send("screenshot " + shot);
-
         game.send_all({"wait 4"});
         game.send_all(PAUSE_SAVE);
         json paused = game.dump();
         EXPECT_FALSE(paused["game"]["overlays"]["pause_menu"]["open"]);
         EXPECT_TRUE(told(paused, "The game could not be saved!")) << paused["game"]["message"];
         EXPECT_FALSE(told(paused, "Game saved at the temple!"));
+        // Its turn on the message row comes.
+        json shown = game.wait_until(
+            [](const json& state) {
+                return state["game"]["message"]["text"] == "The game could not be saved!";
+            },
+            10.0, 0.1);
+        ASSERT_EQ(shown["game"]["message"]["text"], "The game could not be saved!");
+        const std::string shot =
+            shot_path(folder, std::string("not-saved-") + GetParam().name + ".png");
+        game.send("screenshot " + shot);
 
         game.send_all(PAUSE_QUIT);
         json back = game.dump();
