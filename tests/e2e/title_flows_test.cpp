@@ -46,6 +46,23 @@ json walk_to_the_temple(FlowGame& game) {
     return game.walk([temple](const json&) { return std::optional<Cell>(temple); });
 }
 
+// The save a new game (seed 25) makes on stepping onto its temple.
+json temple_save() {
+    TempFolder first;
+    FlowGame game(25, first.file("data"));
+    json temple = walk_to_the_temple(game);
+    EXPECT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
+    EXPECT_EQ(game.quit(), 0);
+    return json::parse(file_text(temple["game"]["save_path"]), nullptr, false);
+}
+
+// Puts `save` in a fresh data folder below `folder`; the folder's path.
+std::string plant(const TempFolder& folder, const json& save) {
+    std::filesystem::create_directories(folder.file("data"));
+    std::ofstream(folder.file("data/savegame_1.json")) << save.dump();
+    return folder.file("data");
+}
+
 const std::vector<std::string> PAUSE_SAVE = {"key Escape", "action ui_down", "action ui_action",
                                              "frames 1"};
 const std::vector<std::string> PAUSE_QUIT = {"key Escape", "action ui_down", "action ui_down",
@@ -208,16 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusableDataFolderTest,
 // Saves as a hand, an older build or a won game leave them: CONTINUE always leads somewhere a
 // player can see and act.
 TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
-    TempFolder first;
-    std::string saved_text;
-    {
-        FlowGame game(25, first.file("data"));
-        json temple = walk_to_the_temple(game);
-        ASSERT_EQ(hero_cell(temple), cell_of(temple["game"]["floor"]["temple_pos"]));
-        ASSERT_EQ(game.quit(), 0);
-        saved_text = file_text(temple["game"]["save_path"]);
-    }
-    const json saved = json::parse(saved_text);
+    const json saved = temple_save();
     ASSERT_FALSE(saved["revealed_tiles"].empty());
 
     struct Row {
@@ -233,12 +241,9 @@ TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempFolder folder;
-        std::filesystem::create_directories(folder.file("data"));
         json edited = saved;
         row.edit(edited);
-        std::ofstream(folder.file("data/savegame_1.json")) << edited.dump();
-
-        FlowGame game(31, folder.file("data"));
+        FlowGame game(31, plant(folder, edited));
         json title = game.dump();
         EXPECT_EQ(slot(title)["text"], "CONTINUE");
         const std::string title_shot = shot_path(folder, std::string("title-") + row.name + ".png");
@@ -275,4 +280,42 @@ TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
         EXPECT_TRUE(is_view_png(shot));
         EXPECT_TRUE(is_view_png(title_shot));
     }
+}
+
+// TRY AGAIN after death restores the last save with the rest of the fog forgotten, and the
+// hero's cell and its neighbours lit at once.
+TEST(ContinueFlowTest, TryAgainAfterDeathLightsTheHeroAtOnce) {
+    json save = temple_save();
+    ASSERT_TRUE(save.is_object());
+    // A hero who loses the first round it fights.
+    save["player"]["hp"] = 1;
+    save["player"]["battle_skill"] = 0;
+    save["player"]["healing_potions"] = 0;
+    TempFolder folder;
+    FlowGame game(31, plant(folder, save));
+    game.start();
+    json fight = game.walk([](const json& s) { return nearest(s, monster_cells); });
+    ASSERT_TRUE(in_fight(fight));
+    json dead = game.wait_until(
+        [](const json& s) { return s["game"]["overlays"]["death"]["phase"] == 2; }, 30.0);
+    ASSERT_TRUE(hero_dead(dead));
+    ASSERT_EQ(dead["game"]["overlays"]["death"]["phase"], 2);
+    game.send_all({"action ui_action", "frames 1"});
+    json again = game.dump();
+    const std::string shot = shot_path(folder, "try-again.png");
+    game.send("screenshot " + shot);
+    ASSERT_FALSE(again["game"]["overlays"]["death"]["active"]);
+    EXPECT_EQ(again["game"]["player"]["hp"], 1);
+    const Cell hero = hero_cell(again);
+    std::set<std::pair<int64_t, int64_t>> lit;
+    for (const json& cell : again["game"]["fog"]["revealed_tiles"])
+        lit.insert({cell[0].get<int64_t>(), cell[1].get<int64_t>()});
+    std::set<std::pair<int64_t, int64_t>> around;
+    for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            around.insert({hero.x + dx, hero.y + dy});
+    EXPECT_EQ(lit, around);
+    EXPECT_TRUE(again["game"]["fog"]["reveal_queue"].empty());
+    EXPECT_EQ(game.quit(), 0);
+    EXPECT_TRUE(is_view_png(shot));
 }
