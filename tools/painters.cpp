@@ -472,6 +472,35 @@ Image paint_icon(const Parts& parts) {
     return image;
 }
 
+Image paint_icon_at(const Parts& parts, int size) {
+    if (size >= 64) {
+        // Whole pixel blocks keep the pixel art sharp at the large sizes.
+        Image image(size, size);
+        image.draw(paint_icon(parts), 0, 0, size / 64);
+        return image;
+    }
+    // Drawn again at 32: the sword at its own size, a one-pixel frame, the glow in half steps.
+    Image image(32, 32);
+    const uint32_t RINGS[] = {0xd9a066, 0x8a6f30, 0x663931, 0x45283c, 0x222034};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double cx = std::min(x, 31 - x) - 2.0;
+            const double cy = std::min(y, 31 - y) - 2.0;
+            if (cx < 0 && cy < 0 && std::hypot(cx, cy) > 2.2) {
+                continue;  // rounded corners
+            }
+            const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
+            const double d = std::hypot(x - 15.5, y - 13.0) / 3.25 + 0.6 * lattice(x, y, 91u);
+            const uint32_t ring = RINGS[std::min(4, static_cast<int>(d))];
+            image.set(x, y, edge == 0 ? rgb(0x222034) : edge == 1 ? rgb(0x8a6f30) : rgb(ring));
+        }
+    }
+    if (const Image* sword = find_part(parts.parts, "sword")) {
+        image.draw(*sword, 0, 0, 1);
+    }
+    return image;
+}
+
 Image paint_contact_sheet(const Parts& parts, const std::vector<NamedImage>& images) {
     constexpr int WIDTH = 2400;
     constexpr int GAP = 16;
