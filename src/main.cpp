@@ -129,12 +129,13 @@ bool is_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// What a folder given by --assets lacks of the game's files; nothing when it holds them.
+// What a folder given by --assets lacks of the game's files; nothing when it holds them. Single
+// images may be missing (the game draws on without them), but not the whole tree or the font.
 std::optional<std::string> missing_game_files(const std::string& root) {
-    for (const char* part : {"assets/hero-3.png", "assets/floor-2.png", "fonts/alagard.ttf"}) {
-        if (!is_file(root + "/" + part))
-            return std::string(part);
-    }
+    if (!is_folder(root + "/assets"))
+        return std::string("assets/");
+    if (!is_file(root + "/fonts/alagard.ttf"))
+        return std::string("fonts/alagard.ttf");
     return std::nullopt;
 }
 
@@ -259,10 +260,10 @@ int main(int argc, char** argv) {
     app_options.fullscreen = options.fullscreen;
     app_options.fps = options.fps;
     app_options.asset_root = asset_root(options);
-    // Window managers and docks match the window to its desktop file by this class; a class
-    // the user set in the environment still wins.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", MIRETHUL_APP_ID);
+    // Window managers and docks match the window to its desktop file by this class. SDL 2.26
+    // reads these from the environment only (no hint); a class the user set there still wins.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRETHUL_APP_ID, 0);
     SdlApp app(app_options, data_dir);
     std::string error;
     if (!app.init(error)) {

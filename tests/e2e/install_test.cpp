@@ -207,8 +207,11 @@ TEST_F(InstalledTreeTest, RunsFromAnotherFolderAndDrawsWhatTheBuildDraws) {
 TEST(AssetsFlagTest, AFolderWithoutTheGameFilesIsAClearErrorWithExitTwo) {
     GameRunner runner;
     TempFolder empty;
-    fs::create_directories(empty.file("assets"));  // the folder alone is not enough
-    for (const std::string& dir : {empty.path(), empty.file("nowhere")}) {
+    // Nothing, a missing folder, and images without the font.
+    fs::create_directories(empty.file("images/assets"));
+    fs::copy(fs::path(MIRETHUL_RUNTIME_ROOT) / "assets", empty.file("images/assets"),
+             fs::copy_options::recursive);
+    for (const std::string& dir : {empty.path(), empty.file("nowhere"), empty.file("images")}) {
         GameRun run =
             runner.headless(1, "", {"--assets", dir, "--frames", "1", "--dump-state", "-"});
         EXPECT_EQ(run.status, 2) << dir;
