@@ -60,7 +60,7 @@ const std::vector<std::string>& expected_image_names() {
         "wraith.png",     "assassin.png", "wizard.png", "up-left.png",   "up.png",
         "up-right.png",   "left.png",     "right.png",  "down-left.png", "down.png",
         "down-right.png", "action.png",   "spells.png", "parchment.png", "instructions.png",
-        "icon.png"};
+        "icon.png",       "flee.png"};
     return NAMES;
 }
 
@@ -115,6 +115,8 @@ std::optional<BuiltAssets> build_assets(const std::string& source_root, std::str
     }
     built.images.emplace_back("action.png", paint_word_button(built.parts, "ACT"));
     built.images.emplace_back("spells.png", paint_word_button(built.parts, "SPELLS"));
+    // What the action button reads while a fight is on.
+    built.images.emplace_back("flee.png", paint_word_button(built.parts, "FLEE"));
     built.images.emplace_back("parchment.png", paint_parchment(1152, 608));
     built.images.emplace_back("instructions.png", paint_header(built.parts, sprites));
     built.images.emplace_back("icon.png", paint_icon(built.parts));
