@@ -559,6 +559,13 @@ TEST_F(SpellMenuTest, PaintsChargesAndEmptySpells) {
     EXPECT_EQ(canvas.find_text("Double healing rate (stacks)")->from.y, 341.5 + 75);
     EXPECT_EQ(canvas.find_text("SPELLS")->from.y, 80);
     EXPECT_EQ(canvas.find_text("SPELLS")->color, Colors::MEDIUM_PURPLE);
+    // The hint is centred between INVISIBILITY's border (558) and the frame's (586.5), not on
+    // INVISIBILITY: cap height 13.5 at size 18 here.
+    const DrawOp* hint = canvas.find_text("Tap anywhere outside buttons to close");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->from.y, std::floor(558 + (28.5 + 13.5) / 2));
+    EXPECT_EQ(hint->value, 18);
+    EXPECT_EQ(hint->color, Ui::DIM_GRAY);
 }
 
 // ---- chest popup
