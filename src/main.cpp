@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map_view.h"
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -31,12 +32,14 @@ constexpr std::string_view USAGE =
     "  --screenshot FILE   write the view as a PNG at exit\n"
     "  --dump-state FILE|- write the state as JSON at exit (- for standard output)\n"
     "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --map-view          open the early map view, a sandbox for its floor builder\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
 struct Options {
     bool headless = false;
     bool fullscreen = false;
+    bool map_view = false;
     std::optional<uint64_t> seed;
     std::optional<std::string> script;
     std::optional<int64_t> frames;
@@ -69,6 +72,8 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             options.headless = true;
         } else if (flag == "--fullscreen") {
             options.fullscreen = true;
+        } else if (flag == "--map-view") {
+            options.map_view = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--version") {
@@ -117,6 +122,21 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
 bool is_folder(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What a folder given by --assets lacks of the game's files; nothing when it holds them. Single
+// images may be missing (the game draws on without them), but not the whole tree or the font.
+std::optional<std::string> missing_game_files(const std::string& root) {
+    if (!is_folder(root + "/assets"))
+        return std::string("assets/");
+    if (!is_file(root + "/fonts/alagard.ttf"))
+        return std::string("fonts/alagard.ttf");
+    return std::nullopt;
 }
 
 // The given folder, else the build or install tree beside the executable, else the installed
@@ -218,6 +238,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A folder without the game's files would run a game that draws nothing.
+    if (!options.assets.empty()) {
+        if (auto missing = missing_game_files(options.assets)) {
+            log_error("--assets " + options.assets + " does not hold the game's files (no " +
+                      *missing + ")");
+            return 2;
+        }
+    }
+
     // A script file is checked whole before anything runs.
     std::vector<ScriptCommand> commands;
     bool from_stdin = options.script && *options.script == "-";
@@ -241,6 +270,10 @@ int main(int argc, char** argv) {
     app_options.fullscreen = options.fullscreen;
     app_options.fps = options.fps;
     app_options.asset_root = asset_root(options);
+    // Window managers and docks match the window to its desktop file by this class. SDL 2.26
+    // reads these from the environment only (no hint); a class the user set there still wins.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRETHUL_APP_ID, 0);
     SdlApp app(app_options, data_dir);
     std::string error;
     if (!app.init(error)) {
@@ -248,6 +281,12 @@ int main(int argc, char** argv) {
         if (!options.headless)
             log_error("no display? try --headless");
         return 1;
+    }
+    if (options.map_view) {
+        // The map view is a world of its own: no other screen is ever built.
+        app.set_screen_factory(
+            [](std::string_view, Host& host) { return std::make_unique<MapViewScreen>(host); },
+            "map_view");
     }
     app.start();
 

@@ -343,7 +343,7 @@ TEST(UiCommon, BorderIsFourLinesCentredOnTheEdgesInDrawingOrder) {
     }
 }
 
-TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
+TEST(UiCommon, ButtonLabelIsCentredOnItsCapitals) {
     RecordingCanvas canvas;
     const Ui::ButtonStyle style{Colors::BLACK, Colors::GRAY, Colors::WHITE};
     Ui::draw_button(canvas, nullptr, {50, 174, 1052, 100}, style, "RESUME");
@@ -351,8 +351,14 @@ TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
     ASSERT_NE(label, nullptr);
     // 6 characters at size 32 measure 96 wide and 32 high.
     EXPECT_DOUBLE_EQ(label->from.x, 50 + (1052 - 96) / 2.0);
-    EXPECT_DOUBLE_EQ(label->from.y, 174 + (100 + 32) / 2.0 - 4);
+    // Capitals centred on the button's middle (cap height 24 at size 32 here).
+    EXPECT_DOUBLE_EQ(label->from.y, 174 + (100 + 24) / 2.0);
     EXPECT_EQ(canvas.ops[0].kind, DrawOp::FILL);
+
+    // The baseline lands on a whole pixel, so that the glyphs stay sharp.
+    canvas.ops.clear();
+    Ui::draw_button(canvas, nullptr, {50, 111.5, 1052, 100}, style, "RESUME");
+    EXPECT_DOUBLE_EQ(canvas.find_text("RESUME")->from.y, 173);
 }
 
 // ---- pause menu
@@ -596,6 +602,13 @@ TEST_F(SpellMenuTest, PaintsChargesAndEmptySpells) {
     EXPECT_EQ(canvas.find_text("Double healing rate (stacks)")->from.y, 341.5 + 75);
     EXPECT_EQ(canvas.find_text("SPELLS")->from.y, 80);
     EXPECT_EQ(canvas.find_text("SPELLS")->color, Colors::MEDIUM_PURPLE);
+    // The hint is centred between INVISIBILITY's border (558) and the frame's (586.5), not on
+    // INVISIBILITY: cap height 13.5 at size 18 here.
+    const DrawOp* hint = canvas.find_text("Tap anywhere outside buttons to close");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->from.y, std::floor(558 + (28.5 + 13.5) / 2));
+    EXPECT_EQ(hint->value, 18);
+    EXPECT_EQ(hint->color, Ui::DIM_GRAY);
 }
 
 // ---- chest popup

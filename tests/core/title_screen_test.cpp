@@ -309,7 +309,8 @@ TEST_F(TitleScreenTest, PaintsThePreviewAndTheDeleteButton) {
              Line{"Lvl 3 | Depth 5 | 12 kills", {296, 256}, 18, Colors::LIGHT_GRAY},
              Line{"2023-11-14 22:13", {296, 280}, 14, Ui::DIM_GRAY},
              Line{"X", {843, 233}, 20, Colors::DARK_GRAY},
-             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 64 - 5}, 28, Colors::GRAY},
+             // Capitals centred on the button's middle (cap height 21 at size 28 here).
+             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 60}, 28, Colors::GRAY},
              Line{"Tap a slot to play", {(1152 - 8.0 * 18) / 2, 568}, 16, Colors::DARK_GRAY},
          }) {
         const DrawOp* op = canvas.find_text(l.text);
@@ -347,7 +348,7 @@ TEST_F(TitleScreenTest, PaintsNewGameCentredAndTheDialogOnTop) {
     title->draw(canvas);
     const DrawOp* label = canvas.find_text("NEW GAME");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + (100 + 28) / 2.0 - 5}));
+    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + std::floor((100 + 21) / 2.0)}));
     EXPECT_EQ(canvas.find_text("X"), nullptr);
 
     put_slot(Slot::SAVED);
