@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* SAVE_FILE = "savegame_1.json";
+constexpr const char* BACKUP_FILE = "savegame_1.json.bak";
+constexpr const char* GARBAGE_SAVE = "{ not json";
 // 2023-11-14 22:13:20 UTC
 constexpr const char* GOOD_SAVE =
     R"({"version": 1, "timestamp": 1700000000.5,
@@ -43,6 +45,10 @@ InputEvent motion(Vec2 p) {
 InputEvent key(Key k) {
     return InputEvent::key_down(k);
 }
+InputEvent stroke(InputEvent e, uint64_t number) {
+    e.stroke = number;
+    return e;
+}
 InputEvent act(Action a = Action::UI_ACTION) {
     return InputEvent::action_press(a);
 }
@@ -58,11 +64,11 @@ class TitleScreenTest : public ::testing::Test {
         SaveManager::active_slot = 0;
     }
     void put_slot(Slot slot) {
-        host.data.files.erase(SAVE_FILE);
+        host.data.files.clear();
         if (slot == Slot::SAVED)
             host.data.files[SAVE_FILE] = GOOD_SAVE;
         else if (slot == Slot::GARBAGE)
-            host.data.files[SAVE_FILE] = "{ not json";
+            host.data.files[SAVE_FILE] = GARBAGE_SAVE;
     }
     std::unique_ptr<TitleScreen> make_started() {
         auto title = std::make_unique<TitleScreen>(host, saves);
@@ -78,13 +84,16 @@ class TitleScreenTest : public ::testing::Test {
 TEST_F(TitleScreenTest, InputRules) {
     struct Expect {
         bool switched = false;
-        bool file_kept = true;  // the slot's file, if there was one, is still there
+        bool file_kept = true;   // the slot's file, if there was one, is still there
+        bool backed_up = false;  // the slot's file was kept as its one backup copy
         bool confirming = false;
         bool instructions = false;
         bool credits = false;
         bool pressed = false;
         bool hovered = false;
         const char* text = nullptr;  // the slot button's text afterwards (none: as at start)
+        int64_t selected = 0;        // the slot, then INSTRUCTIONS (1) and CREDITS (2)
+        bool delete_selected = false;
     };
     struct Row {
         const char* name;
@@ -108,14 +117,14 @@ TEST_F(TitleScreenTest, InputRules) {
          Slot::EMPTY,
          {key(Key::ENTER)},
          {.switched = true}},
-        {"a new game deletes an unreadable save first",
+        {"a new game sets an unreadable save aside first",
          Slot::GARBAGE,
          {act()},
-         {.switched = true, .file_kept = false}},
+         {.switched = true, .file_kept = false, .backed_up = true}},
         {"a chosen slot is chosen once",
          Slot::GARBAGE,
          {key(Key::ENTER), act(), press(ON_SLOT), release(ON_SLOT)},
-         {.switched = true, .file_kept = false}},
+         {.switched = true, .file_kept = false, .backed_up = true}},
         // Press, then release.
         {"press and release on the slot",
          Slot::SAVED,
@@ -162,19 +171,66 @@ TEST_F(TitleScreenTest, InputRules) {
          Slot::SAVED,
          {press(ON_DELETE), release(ON_DIALOG_DELETE)},
          {.file_kept = false, .text = "NEW GAME"}},
-        {"N cancels and keeps the marks",
-         Slot::SAVED,
-         {press(ON_DELETE), key(Key::N)},
-         {.pressed = true}},
-        {"Escape cancels", Slot::SAVED, {press(ON_DELETE), key(Key::ESCAPE)}, {.pressed = true}},
+        // The press that opened the dialog is over once the dialog is: no button stays drawn
+        // pressed, and a later release on the slot is no click.
+        {"N cancels and clears the press", Slot::SAVED, {press(ON_DELETE), key(Key::N)}, {}},
+        {"Escape cancels", Slot::SAVED, {press(ON_DELETE), key(Key::ESCAPE)}, {}},
         {"a release on CANCEL cancels",
          Slot::SAVED,
          {press(ON_DELETE), release(ON_DIALOG_CANCEL)},
-         {.pressed = true}},
-        {"the dialog ignores choosing keys",
+         {}},
+        {"a release on the slot after CANCEL activates nothing",
          Slot::SAVED,
-         {press(ON_DELETE), act(), key(Key::SPACE), key(Key::ENTER)},
-         {.confirming = true, .pressed = true}},
+         {press(ON_DELETE), release(ON_DIALOG_CANCEL), release(ON_SLOT)},
+         {}},
+        // The dialog's choice starts on CANCEL; Left reaches DELETE, Right comes back.
+        {"a choosing key cancels by default", Slot::SAVED, {press(ON_DELETE), act()}, {}},
+        {"Left, then a choosing key deletes",
+         Slot::SAVED,
+         {press(ON_DELETE), act(Action::UI_LEFT), key(Key::SPACE)},
+         {.file_kept = false, .text = "NEW GAME"}},
+        {"Left, Right, then a choosing key cancels",
+         Slot::SAVED,
+         {press(ON_DELETE), act(Action::UI_LEFT), act(Action::UI_RIGHT), key(Key::ENTER)},
+         {}},
+        {"the pointer over DELETE selects it",
+         Slot::SAVED,
+         {press(ON_DELETE), motion(ON_DIALOG_DELETE), act()},
+         {.file_kept = false, .text = "NEW GAME"}},
+        // Every button by the keys: Up and Down through the slot, INSTRUCTIONS and CREDITS,
+        // Right to a saved slot's delete button.
+        {"Down selects INSTRUCTIONS", Slot::SAVED, {act(Action::UI_DOWN)}, {.selected = 1}},
+        {"Down and a choosing key open the instructions",
+         Slot::SAVED,
+         {act(Action::UI_DOWN), act()},
+         {.instructions = true, .selected = 1}},
+        {"Up wraps round to CREDITS, Enter opens them",
+         Slot::EMPTY,
+         {act(Action::UI_UP), key(Key::ENTER)},
+         {.credits = true, .selected = 2}},
+        {"Right selects the delete button, a choosing key asks",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), act()},
+         {.confirming = true, .delete_selected = true}},
+        {"Left comes back to the slot",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), act(Action::UI_LEFT)},
+         {}},
+        {"an empty slot has no delete button to reach",
+         Slot::EMPTY,
+         {act(Action::UI_RIGHT), act()},
+         {.switched = true}},
+        {"the pointer over CREDITS selects it", Slot::SAVED, {motion(ON_CREDITS)}, {.selected = 2}},
+        {"the pointer over the delete button selects it",
+         Slot::SAVED,
+         {motion(ON_DELETE)},
+         {.hovered = true, .delete_selected = true}},
+        // One Enter is one choice: its "ui_action" press asks, its key-down (the same stroke)
+        // does not answer the dialog too.
+        {"one Enter opens the dialog and leaves it open",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), stroke(act(), 9), stroke(key(Key::ENTER), 9)},
+         {.confirming = true, .delete_selected = true}},
         {"the dialog ignores releases beside its buttons and presses on them",
          Slot::SAVED,
          {press(ON_DELETE), release(IN_DIALOG), release(ON_INSTRUCTIONS), press(ON_DIALOG_DELETE),
@@ -218,6 +274,10 @@ TEST_F(TitleScreenTest, InputRules) {
         EXPECT_EQ(SaveManager::active_slot, x.switched ? 0 : -5);
         bool had_file = row.slot != Slot::EMPTY;
         EXPECT_EQ(host.data.exists(SAVE_FILE), had_file && x.file_kept);
+        EXPECT_EQ(host.data.exists(BACKUP_FILE), x.backed_up);
+        if (x.backed_up) {
+            EXPECT_EQ(host.data.files[BACKUP_FILE], GARBAGE_SAVE);
+        }
         EXPECT_EQ(title->confirming_delete, x.confirming);
         EXPECT_EQ(title->delete_slot, x.confirming ? 0 : -1);
         EXPECT_EQ(title->instructions_screen.is_open(), x.instructions);
@@ -226,7 +286,8 @@ TEST_F(TitleScreenTest, InputRules) {
         EXPECT_EQ(title->buttons[0].is_pressed, x.pressed);
         EXPECT_EQ(title->buttons[0].is_hovered, x.hovered);
         EXPECT_EQ(title->buttons[0].text, x.text ? std::string(x.text) : text_at_start);
-        EXPECT_EQ(title->selected_index, 0);
+        EXPECT_EQ(title->selected_index, x.selected);
+        EXPECT_EQ(title->delete_selected, x.delete_selected);
     }
 }
 
@@ -299,7 +360,8 @@ TEST_F(TitleScreenTest, PaintsThePreviewAndTheDeleteButton) {
              Line{"Lvl 3 | Depth 5 | 12 kills", {296, 256}, 18, Colors::LIGHT_GRAY},
              Line{"2023-11-14 22:13", {296, 280}, 14, Ui::DIM_GRAY},
              Line{"X", {843, 233}, 20, Colors::DARK_GRAY},
-             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 64 - 5}, 28, Colors::GRAY},
+             // Capitals centred on the button's middle (cap height 21 at size 28 here).
+             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 60}, 28, Colors::GRAY},
              Line{"Tap a slot to play", {(1152 - 8.0 * 18) / 2, 568}, 16, Colors::DARK_GRAY},
          }) {
         const DrawOp* op = canvas.find_text(l.text);
@@ -319,15 +381,17 @@ TEST_F(TitleScreenTest, PaintsThePreviewAndTheDeleteButton) {
     EXPECT_TRUE(found_background);
     EXPECT_EQ(canvas.find_text("DELETE SAVE?"), nullptr);
 
-    // Under the pointer the X turns indian red and INSTRUCTIONS lights up.
-    host.pointer = ON_DELETE;
+    // The pointer selects what it enters: the X turns indian red, then INSTRUCTIONS lights up
+    // and the slot no longer does (one button looks selected, never two).
+    title->handle_input(motion(ON_DELETE));
     canvas.ops.clear();
     title->draw(canvas);
     EXPECT_EQ(canvas.find_text("X")->color, Colors::INDIAN_RED);
-    host.pointer = ON_INSTRUCTIONS;
+    title->handle_input(motion(ON_INSTRUCTIONS));
     canvas.ops.clear();
     title->draw(canvas);
     EXPECT_EQ(canvas.find_text("INSTRUCTIONS")->color, Colors::WHITE);
+    EXPECT_EQ(canvas.find_text("CONTINUE")->color, Colors::GRAY);
 }
 
 TEST_F(TitleScreenTest, PaintsNewGameCentredAndTheDialogOnTop) {
@@ -337,7 +401,7 @@ TEST_F(TitleScreenTest, PaintsNewGameCentredAndTheDialogOnTop) {
     title->draw(canvas);
     const DrawOp* label = canvas.find_text("NEW GAME");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + (100 + 28) / 2.0 - 5}));
+    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + std::floor((100 + 21) / 2.0)}));
     EXPECT_EQ(canvas.find_text("X"), nullptr);
 
     put_slot(Slot::SAVED);
