@@ -104,9 +104,12 @@
     };
 
     const wasmBinary = await wasm;
+    // ?seed=N repeats a run's random choices, as the desktop's --seed does.
+    const seed = new URLSearchParams(window.location.search).get('seed');
     window.Module = {
       host,
       wasmBinary,
+      arguments: seed !== null && /^[0-9]{1,19}$/.test(seed) ? ['--seed', seed] : [],
       onRuntimeInitialized() { host.module = window.Module; },
       onAbort(what) { fail('The game stopped: ' + what + '. Reload the page to start again.'); },
     };

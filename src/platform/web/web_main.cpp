@@ -5,8 +5,11 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/random.h"
 #include "platform/web/web_app.h"
@@ -27,6 +30,28 @@ EM_BOOL on_animation_frame(double now_ms, void*) {
     g_last_ms = now_ms;
     g_app->frame(std::clamp(delta, 0.0, MAX_FRAME_SECONDS));
     return EM_TRUE;
+}
+
+// "--seed N" (the page passes it on from its address, for tests and bug reports) fixes every
+// random choice, the clock's reseeds included, as on the desktop.
+bool seed_from_arguments(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view flag(argv[i]);
+        std::string_view value(argv[i + 1]);
+        uint64_t seed = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (flag != "--seed" || ec != std::errc() || end != value.data() + value.size())
+            continue;
+        rng().seed(seed);
+        static Random entropy;
+        entropy.seed(seed ^ 0x9E3779B97F4A7C15ULL);
+        Random::set_entropy_source([] {
+            uint64_t high = entropy.next_u32();
+            return (high << 32U) | entropy.next_u32();
+        });
+        return true;
+    }
+    return false;
 }
 
 MouseButton mouse_button_of(int dom_button) {
@@ -129,8 +154,9 @@ EMSCRIPTEN_KEEPALIVE const char* mirethul_state() {
 
 }  // extern "C"
 
-int main() {
-    rng().reseed_from_clock();
+int main(int argc, char** argv) {
+    if (!seed_from_arguments(argc, argv))
+        rng().reseed_from_clock();
     // Both live as long as the page: the frame loop outlives main().
     g_data_dir = new WebDataDir("mirethul/");
     g_app = new WebApp(*g_data_dir);
