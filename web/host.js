@@ -457,11 +457,11 @@
       window.addEventListener('focus', () => this.focus(true));
       window.addEventListener('gamepadconnected', () => { this.padsSeen = true; });
     }
-    // Called by the game at the start of each frame.
+    // Called by the game at the start of each frame; true while a pad is connected.
     pollPads() {
-      if (!this.padsSeen || !this.module || !navigator.getGamepads) return;
+      if (!this.padsSeen || !this.module || !navigator.getGamepads) return false;
       const pad = [...navigator.getGamepads()].find((p) => p && p.connected);
-      if (!pad) return;
+      if (!pad) return false;
       for (const index of PAD_BUTTONS) {
         const down = !!(pad.buttons[index] && pad.buttons[index].pressed);
         if (down !== (this.pad.buttons.get(index) || false)) {
@@ -477,6 +477,7 @@
         this.pad.y = y;
         this.module._mirethul_pad_stick(x, y);
       }
+      return true;
     }
 
     // ---- the page ------------------------------------------------------------------------

@@ -49,8 +49,9 @@ int mirethul_storage_write(const char* key, int key_length, const char* value, i
                            char** error);
 int mirethul_storage_remove(const char* key, int length);
 
-// Gamepads: reports changes since the last poll through the exported pad entry points.
-void mirethul_poll_pads();
+// Gamepads: reports changes since the last poll through the exported pad entry points;
+// 1 while a pad is connected.
+int mirethul_poll_pads();
 // The view was presented for the first time (the page drops its loading bar).
 void mirethul_first_frame();
 }

@@ -97,8 +97,20 @@ void WebApp::_fire_timers() {
     }
 }
 
+bool WebApp::can_idle() const {
+    if (_pad_connected || !_timers.empty() || _time - _last_busy_time < IDLE_AFTER ||
+        !_pending_screen.empty())
+        return false;
+    for (size_t i = 0; i < ACTION_COUNT; ++i) {
+        if (_input.input().is_action_pressed(static_cast<Action>(i)))
+            return false;
+    }
+    return true;
+}
+
 void WebApp::frame(double delta) {
-    mirethul_poll_pads();
+    _pad_connected = mirethul_poll_pads() != 0;
+    bool busy = !_input.pending().empty() || _redraw_requested || _view_dirty || _present_needed;
     _deliver_input();
     ++_frame;
     _time += delta;
@@ -117,7 +129,11 @@ void WebApp::frame(double delta) {
         _paint_pending();
         if (_present_needed)
             _present();
+    } else {
+        busy = true;  // an animation waits for its next paint
     }
+    if (busy || _redraw_requested)
+        _last_busy_time = _time;
     _apply_switch();
 }
 

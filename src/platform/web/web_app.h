@@ -36,6 +36,10 @@ class WebApp : public Host {
     // The page lost its kept pictures or an image arrived late: paint everything again.
     void repaint_all();
 
+    // Nothing has moved, painted or been held for a while and no timer waits: the page may
+    // run frames at a walk (input wakes it at once).
+    bool can_idle() const;
+
     WebInput& web_input() { return _input; }
     nlohmann::json state() const;
     int64_t compose_count() const { return _compose_count; }
@@ -100,7 +104,11 @@ class WebApp : public Host {
     // Animations repaint at most this often; answers to input are painted at once.
     static constexpr double ANIMATION_PERIOD = 1.0 / 20.0;
     bool _had_input = false;
+    bool _pad_connected = false;  // pads are polled at every frame, so no idling then
     double _last_paint_time = -1.0;
+    // Game time of the last frame that painted, presented, took input or had an action held.
+    double _last_busy_time = 0.0;
+    static constexpr double IDLE_AFTER = 0.5;
     int64_t _frame = 0;
     double _time = 0.0;
     int64_t _compose_count = 0;

@@ -2,6 +2,7 @@
 // then runs main(), which starts the game and hands the frame loop to the page's animation
 // frames. The page calls the exported functions below with its input.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -19,17 +20,41 @@ namespace {
 
 // A slow frame (a debugger stop, a tab coming back) must not throw the game forward.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+// An idle game runs a frame this often instead of at every animation frame: an animation
+// frame loop alone costs a few per cent of a core in Chromium.
+constexpr double IDLE_PERIOD_MS = 100.0;
 
 WebDataDir* g_data_dir = nullptr;
 WebApp* g_app = nullptr;
 double g_last_ms = -1.0;
 std::string g_state;
 
+long g_idle_timer = 0;  // the pending wake-up of an idle loop, 0 while on animation frames
+
+EM_BOOL on_animation_frame(double now_ms, void*);
+
+// Back on animation frames (never straight into a frame: a hidden tab gets none).
+void resume_frames(void*) {
+    g_idle_timer = 0;
+    emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+}
+
 EM_BOOL on_animation_frame(double now_ms, void*) {
     double delta = g_last_ms < 0.0 ? 0.0 : (now_ms - g_last_ms) / 1000.0;
     g_last_ms = now_ms;
     g_app->frame(std::clamp(delta, 0.0, MAX_FRAME_SECONDS));
-    return EM_TRUE;
+    if (!g_app->can_idle())
+        return EM_TRUE;
+    g_idle_timer = emscripten_set_timeout(resume_frames, IDLE_PERIOD_MS, nullptr);
+    return EM_FALSE;
+}
+
+// Input answers at the next animation frame, not at the idle loop's next turn.
+void wake() {
+    if (g_idle_timer == 0)
+        return;
+    emscripten_clear_timeout(g_idle_timer);
+    resume_frames(nullptr);
 }
 
 // "--seed N" (the page passes it on from its address, for tests and bug reports) fixes every
@@ -83,6 +108,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mirethul_key(int down, const char* name, int repeat, int alt) {
     if (!g_app || !name)
         return;
+    wake();
     if (down)
         g_app->web_input().key_down(name, repeat != 0, alt != 0);
     else
@@ -94,6 +120,7 @@ EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y,
                                            double dy) {
     if (!g_app)
         return;
+    wake();
     WebInput& input = g_app->web_input();
     Vec2 point{x, y};
     switch (kind) {
@@ -123,18 +150,23 @@ EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y,
 }
 
 EMSCRIPTEN_KEEPALIVE void mirethul_pad_button(int button, int down) {
-    if (g_app)
-        g_app->web_input().pad_button(button, down != 0);
+    if (!g_app)
+        return;
+    wake();
+    g_app->web_input().pad_button(button, down != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void mirethul_pad_stick(double x, double y) {
-    if (g_app)
-        g_app->web_input().pad_stick(x, y);
+    if (!g_app)
+        return;
+    wake();
+    g_app->web_input().pad_stick(x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void mirethul_focus(int gained) {
     if (!g_app)
         return;
+    wake();
     if (gained)
         g_app->web_input().focus_gained();
     else
@@ -142,8 +174,10 @@ EMSCRIPTEN_KEEPALIVE void mirethul_focus(int gained) {
 }
 
 EMSCRIPTEN_KEEPALIVE void mirethul_repaint() {
-    if (g_app)
-        g_app->repaint_all();
+    if (!g_app)
+        return;
+    wake();
+    g_app->repaint_all();
 }
 
 // The state as the desktop's --dump-state writes it; valid until the next call.
