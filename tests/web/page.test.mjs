@@ -293,3 +293,69 @@ test('by keyboard: NEW GAME, walking, the pause menu, a save kept over a reload'
     await browser.close();
   }
 });
+
+test('the page: offline from its service worker, a portrait hint, a message without WebAssembly',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const own = await serve(PAGE);
+  const browser = await launch();
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.goto(own.url, { timeout: 60000 });
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    // The worker keeps every file of the page, in the cache of this build's version.
+    const files = JSON.parse(fs.readFileSync(path.join(PAGE, 'files.json'), 'utf8'));
+    await page.waitForFunction(async (names) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
+      const cache = await caches.open(names.cache);
+      for (const name of names.files) {
+        if (!(await cache.match(name))) return false;
+      }
+      return true;
+    }, { cache: 'mirethul-' + files.version, files: Object.keys(files.sizes) },
+    { timeout: 60000, polling: 200 });
+    // The link opened again with the server gone. Chromium hands navigations to a worker
+    // that has only just taken over the page to the network for a moment, so it waits.
+    await sleep(3000);
+    await own.close();
+    let opened = null;
+    for (let attempt = 0; attempt < 5 && !opened; ++attempt) {
+      try {
+        await page.goto(own.url, { timeout: 60000 });
+        opened = true;
+      } catch (err) {
+        await sleep(1000);
+      }
+    }
+    assert.ok(opened, 'the page did not open offline');
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    assert.equal((await state(page)).screen, 'title', 'no title without the server');
+
+    // Upright, the view still plays at the window's width and says to turn the device.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const box = await page.locator('#view').boundingBox();
+    assert.ok(Math.abs(box.width - 390) < 1, `view width ${box.width}`);
+    assert.ok(Math.abs(box.width / box.height - 1152 / 608) < 0.01);
+    const scrolls = await page.evaluate(() => [document.documentElement.scrollHeight > innerHeight,
+                                                getComputedStyle(document.getElementById('view')).touchAction]);
+    assert.deepEqual(scrolls, [false, 'none']);
+    await page.screenshot({ path: path.join(SHOTS, 'portrait.png') });
+  } finally {
+    await browser.close();
+    await own.close();
+  }
+
+  const bare = await launch();
+  try {
+    const page = bare.context.pages()[0] || (await bare.context.newPage());
+    await page.addInitScript(() => { delete window.WebAssembly; });
+    await page.goto(server.url, { timeout: 60000 });
+    await page.locator('#problem').waitFor({ state: 'visible', timeout: 30000 });
+    assert.match(await page.locator('#problem').textContent(), /WebAssembly/);
+  } finally {
+    await bare.close();
+  }
+});
