@@ -71,6 +71,8 @@ void ScrollPage::handle_input(const InputEvent& event) {
         close();
         return;
     }
+    if (_scroll_by_key(event))
+        return;
     if (event.type == InputType::WHEEL_UP || event.type == InputType::WHEEL_DOWN) {
         double step = event.type == InputType::WHEEL_UP ? -SCROLL_SPEED : SCROLL_SPEED;
         _set_scroll(scroll_offset + step);
@@ -100,6 +102,28 @@ void ScrollPage::handle_input(const InputEvent& event) {
     }
     if (event.type == InputType::TOUCH_DRAG)
         _set_scroll(scroll_offset - event.relative.y);
+}
+
+// Keys and the pad scroll as well as the wheel: Up and Down (held, they repeat) a wheel step,
+// Page Up, Page Down and Space a view less a line, Home and End to either end.
+bool ScrollPage::_scroll_by_key(const InputEvent& event) {
+    const double page = std::max(SCROLL_SPEED, _last_viewport_size.y - CONTENT_MARGIN_TOP -
+                                                   CONTENT_MARGIN_BOTTOM - _line_height);
+    if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_UP)
+        _set_scroll(scroll_offset - SCROLL_SPEED);
+    else if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_DOWN)
+        _set_scroll(scroll_offset + SCROLL_SPEED);
+    else if (event.is_key_down(Key::PAGE_UP))
+        _set_scroll(scroll_offset - page);
+    else if (event.is_key_down(Key::PAGE_DOWN) || event.is_key_down(Key::SPACE))
+        _set_scroll(scroll_offset + page);
+    else if (event.is_key_down(Key::HOME))
+        _set_scroll(0.0);
+    else if (event.is_key_down(Key::END))
+        _set_scroll(max_scroll);
+    else
+        return false;
+    return true;
 }
 
 void ScrollPage::draw(Canvas& canvas, const Font& draw_font, double anim_time) {

@@ -104,6 +104,7 @@ class ScrollPage {
 
     static Rect _close_button_rect(const Vec2& view);
     void _set_scroll(double offset);
+    bool _scroll_by_key(const InputEvent& event);
     void _request_redraw();
     void _draw_scroll_indicator(Canvas& canvas, const Vec2& view, double content_height);
     void _draw_close_button(Canvas& canvas, const Font& font, const Vec2& view, double anim_time);

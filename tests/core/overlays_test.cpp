@@ -761,20 +761,26 @@ TEST_F(VictoryTest, ShowHidesTheControlsThenSwapsTheMusicThenRedraws) {
               (std::vector<std::string>{"hide", "stop_dungeon", "play_victory", "redraw"}));
 }
 
-TEST_F(VictoryTest, OnlyTheChoosingKeysAndAReleaseOnTheButtonQuit) {
+// "Press any key": every fresh key-down or action press, or a release on the button; not
+// auto-repeats, modifiers, the fullscreen key, key-ups or clicks beside the button.
+TEST_F(VictoryTest, AnyFreshKeyOrAReleaseOnTheButtonQuits) {
     victory.handle_input(InputEvent::key_down(Key::ENTER), FULL);  // closed
     victory.show(16);
     log.calls.clear();
-    for (const InputEvent& e : {InputEvent::key_down(Key::OTHER), InputEvent::key_down(Key::S),
-                                InputEvent::key_up(Key::ESCAPE), press_at({60, 440}),
-                                release_at({60, 420}), InputEvent::action_press(Action::UI_UP)})
+    for (const InputEvent& e :
+         {InputEvent::key_down(Key::SPACE, true), InputEvent::key_down(Key::OTHER, true),
+          InputEvent::action_press(Action::UI_ACTION, true), InputEvent::key_down(Key::MODIFIER),
+          InputEvent::key_down(Key::F11), InputEvent::key_up(Key::ESCAPE), press_at({60, 440}),
+          release_at({60, 420}), InputEvent::action_release(Action::UI_ACTION)})
         victory.handle_input(e, FULL);
     EXPECT_TRUE(log.calls.empty());
-    for (const InputEvent& e : {InputEvent::key_down(Key::SPACE), InputEvent::key_down(Key::ENTER),
-                                InputEvent::key_down(Key::ESCAPE),
-                                InputEvent::action_press(Action::UI_ACTION), release_at({50, 428})})
+    for (const InputEvent& e :
+         {InputEvent::key_down(Key::SPACE), InputEvent::key_down(Key::ENTER),
+          InputEvent::key_down(Key::ESCAPE), InputEvent::key_down(Key::OTHER),
+          InputEvent::key_down(Key::S), InputEvent::action_press(Action::UI_ACTION),
+          InputEvent::action_press(Action::UI_UP), release_at({50, 428})})
         victory.handle_input(e, FULL);
-    EXPECT_EQ(log.calls, std::vector<std::string>(5, "quit"));
+    EXPECT_EQ(log.calls, std::vector<std::string>(8, "quit"));
 }
 
 TEST_F(VictoryTest, TheButtonFollowsTheLastPaintAndTheStatisticsUseTheSwordsDepth) {

@@ -105,8 +105,9 @@ TEST(Assets, FloorMeetsItselfInEveryRotation) {
 
 TEST(Assets, ButtonsAreSemiTransparentPlatesOfTheTouchSizes) {
     const std::pair<const char*, int> buttons[] = {
-        {"up-left", 48},   {"up", 48},   {"up-right", 48},   {"left", 48},    {"right", 48},
-        {"down-left", 48}, {"down", 48}, {"down-right", 48}, {"action", 192}, {"spells", 192}};
+        {"up-left", 48}, {"up", 48},        {"up-right", 48}, {"left", 48},
+        {"right", 48},   {"down-left", 48}, {"down", 48},     {"down-right", 48},
+        {"action", 192}, {"spells", 192},   {"flee", 192}};
     for (const auto& [name, width] : buttons) {
         const tools::Image image = load(std::string(name) + ".png");
         EXPECT_EQ(image.width(), width) << name;
