@@ -15,7 +15,7 @@
                     FINGER_MOVE: 5, WHEEL: 6 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
   const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter',
-                             'NumpadEnter', 'Escape', 'F11']);
+                             'NumpadEnter', 'Escape', 'F11', 'PageUp', 'PageDown', 'Home', 'End']);
 
   function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
   function css(r, g, b, a) {

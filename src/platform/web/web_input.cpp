@@ -133,11 +133,20 @@ void WebInput::_steer(Directions& source, uint8_t bits) {
     _drop(old);
 }
 
+// A key's bound action comes before the key event itself: a screen that lets the action act
+// drops the key event of the same stroke.
 void WebInput::key_down(std::string_view name, bool repeat, bool alt) {
-    _emit(InputEvent::key_down(key_of(name), repeat));
+    if (repeat)
+        _stroke = 0;  // each auto-repeat stands alone
+    else
+        _begin_stroke();
     // F11 and Alt+Enter switch full screen (the page does that); they hold nothing.
-    if (name == "F11" || (alt && (name == "Enter" || name == "NumpadEnter")))
-        return;
+    if (name != "F11" && !(alt && (name == "Enter" || name == "NumpadEnter")))
+        _bind_key_down(name, repeat);
+    _emit(InputEvent::key_down(key_of(name), repeat));
+}
+
+void WebInput::_bind_key_down(std::string_view name, bool repeat) {
     const Binding* binding = binding_of(name);
     if (!binding)
         return;
@@ -162,7 +171,12 @@ void WebInput::key_down(std::string_view name, bool repeat, bool alt) {
 }
 
 void WebInput::key_up(std::string_view name) {
+    _begin_stroke();
+    _bind_key_up(name);
     _emit(InputEvent::key_up(key_of(name)));
+}
+
+void WebInput::_bind_key_up(std::string_view name) {
     const Binding* binding = binding_of(name);
     if (!binding)
         return;
@@ -180,19 +194,34 @@ void WebInput::key_up(std::string_view name) {
 }
 
 void WebInput::mouse_button(bool down, MouseButton button, Vec2 view_point) {
+    _begin_stroke();
     _pointer = view_point;
+    // The left button on a touch button holds its action as a finger would.
+    if (button == MouseButton::LEFT && down && !_mouse_down) {
+        _mouse_down = true;
+        TouchButton* pressed = _button_at(view_point);
+        _mouse_action = pressed ? pressed->action : Action::NONE;
+        _acquire(_mouse_action);
+    } else if (button == MouseButton::LEFT && !down && _mouse_down) {
+        _mouse_down = false;
+        _drop(std::exchange(_mouse_action, Action::NONE));
+    }
     _emit(InputEvent::mouse(down ? InputType::MOUSE_PRESS : InputType::MOUSE_RELEASE, view_point,
                             button));
 }
 
 void WebInput::pointer_motion(Vec2 view_point, Vec2 relative) {
+    _begin_stroke();
     _pointer = view_point;
+    if (_mouse_down)
+        _follow_pointer(_mouse_action, view_point);
     InputEvent event = InputEvent::mouse(InputType::POINTER_MOTION, view_point);
     event.relative = relative;
     _emit(event);
 }
 
 void WebInput::wheel(bool up) {
+    _begin_stroke();
     _emit(InputEvent::mouse(up ? InputType::WHEEL_UP : InputType::WHEEL_DOWN, _pointer));
 }
 
@@ -213,7 +242,20 @@ void WebInput::_let_go_of_finger(std::vector<Finger>::iterator finger) {
     _drop(action);
 }
 
+// Sliding from one touch button onto the next follows the pointer; off every button, nothing
+// is held.
+void WebInput::_follow_pointer(Action& held, Vec2 view_point) {
+    TouchButton* button = _button_at(view_point);
+    Action action = button ? button->action : Action::NONE;
+    if (action == held)
+        return;
+    Action old = std::exchange(held, action);
+    _acquire(action);
+    _drop(old);
+}
+
 void WebInput::finger_down(int finger, Vec2 view_point) {
+    _begin_stroke();
     _pointer = view_point;
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
                               [finger](const Finger& f) { return f.id == finger; });
@@ -233,29 +275,24 @@ void WebInput::finger_up(int finger, Vec2 view_point) {
     // A finger that went down before a focus loss was already let go.
     if (known == _fingers.end())
         return;
+    _begin_stroke();
     _pointer = view_point;
     _let_go_of_finger(known);
     _emit(InputEvent::mouse(InputType::MOUSE_RELEASE, view_point));
 }
 
 void WebInput::finger_motion(int finger, Vec2 view_point, Vec2 relative) {
+    _begin_stroke();
     _pointer = view_point;
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
                               [finger](const Finger& f) { return f.id == finger; });
-    if (known != _fingers.end()) {
-        // Sliding from one pad button onto the next follows the finger.
-        TouchButton* button = _button_at(view_point);
-        Action action = button ? button->action : Action::NONE;
-        if (action != known->action) {
-            Action old = std::exchange(known->action, action);
-            _acquire(action);
-            _drop(old);
-        }
-    }
+    if (known != _fingers.end())
+        _follow_pointer(known->action, view_point);
     _emit(InputEvent::touch_drag(view_point, relative));
 }
 
 void WebInput::pad_button(int button, bool down) {
+    _begin_stroke();
     switch (static_cast<PadButton>(button)) {
         case PadButton::DPAD_UP:
             _steer(_dpad, with_bit(_dpad.bits, UP, down));
@@ -288,6 +325,7 @@ void WebInput::pad_button(int button, bool down) {
 }
 
 void WebInput::pad_stick(double x, double y) {
+    _begin_stroke();
     uint8_t bits = 0;
     bits = with_bit(bits, LEFT, x < -STICK_DEAD_ZONE);
     bits = with_bit(bits, RIGHT, x > STICK_DEAD_ZONE);
@@ -296,7 +334,13 @@ void WebInput::pad_stick(double x, double y) {
     _steer(_stick, bits);
 }
 
+// The focus-lost event comes first, so that a screen knows the releases after it were made by
+// letting go, not by the player.
 void WebInput::focus_lost() {
+    _stroke = 0;
+    InputEvent lost;
+    lost.type = InputType::FOCUS_LOST;
+    _emit(lost);
     for (size_t i = 0; i < ACTION_COUNT; ++i) {
         auto action = static_cast<Action>(i);
         if (_input.is_action_pressed(action))
@@ -310,12 +354,12 @@ void WebInput::focus_lost() {
     _dpad = {};
     _stick = {};
     _pad_a = false;
-    InputEvent event;
-    event.type = InputType::FOCUS_LOST;
-    _emit(event);
+    _mouse_down = false;
+    _mouse_action = Action::NONE;
 }
 
 void WebInput::focus_gained() {
+    _stroke = 0;
     InputEvent event;
     event.type = InputType::FOCUS_GAINED;
     _emit(event);

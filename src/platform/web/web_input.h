@@ -29,8 +29,9 @@ class WebInput {
     // Touch buttons to hit-test, in attach order; owned by the caller.
     void set_buttons(const std::vector<TouchButton*>* buttons) { _buttons = buttons; }
 
-    // `name`: "ArrowUp", "Numpad8", "NumpadEnter", "Enter", "Escape", "Space", "F11", or a
-    // single lower-case letter; anything else is a key the game does not read.
+    // `name`: the DOM's key name ("ArrowUp", "Enter", "Escape", "PageUp", "Shift", ...),
+    // "Numpad8" and the like for the keypad, "Space", or a single lower-case letter; any other
+    // is a key the game does not read.
     void key_down(std::string_view name, bool repeat, bool alt);
     void key_up(std::string_view name);
     void mouse_button(bool down, MouseButton button, Vec2 view_point);
@@ -68,7 +69,15 @@ class WebInput {
     void _acquire(Action action);
     void _drop(Action action);
     void _steer(Directions& source, uint8_t bits);
-    void _emit(const InputEvent& event) { _pending.push_back(event); }
+    void _emit(InputEvent event) {
+        event.stroke = _stroke;
+        _pending.push_back(event);
+    }
+    // Every event emitted until the next call shares a new stroke number.
+    void _begin_stroke() { _stroke = ++_last_stroke; }
+    void _bind_key_down(std::string_view name, bool repeat);
+    void _bind_key_up(std::string_view name);
+    void _follow_pointer(Action& held, Vec2 view_point);
     void _let_go_of_finger(std::vector<Finger>::iterator finger);
     TouchButton* _button_at(Vec2 view_point) const;
 
@@ -80,6 +89,10 @@ class WebInput {
     Directions _stick;
     bool _pad_a = false;
     std::vector<Finger> _fingers;
+    bool _mouse_down = false;
+    Action _mouse_action = Action::NONE;
+    uint64_t _stroke = 0;
+    uint64_t _last_stroke = 0;
     const std::vector<TouchButton*>* _buttons = nullptr;
     Vec2 _pointer;
     std::vector<InputEvent> _pending;
