@@ -181,6 +181,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     let s = await state(page);
     assert.equal(s.screen, 'title');
     assert.equal(s.title.buttons[0].text, 'NEW GAME');
+    assert.equal(await page.evaluate(() => window.mirethul.audio), null, 'sound before a gesture');
     await page.screenshot({ path: path.join(SHOTS, 'touch-title.png') });
 
     // A drag scrolls the instructions page; a tap on its bottom closes it again.
@@ -195,6 +196,12 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     await tap(page, SLOT_BUTTON);
     s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
     assert.ok(s.game.overlays.touch_controls.visible);
+    // The first tap opened the sound; the dungeon theme plays once decoded.
+    await page.waitForFunction(() => {
+      const host = window.mirethul;
+      return host.audio && host.audio.state === 'running' &&
+             host.tracks.some((t) => t && t.path === 'assets/dungeon.ogg' && t.node);
+    }, null, { timeout: 30000 });
     await walkEachWay(page, (go) => hold(page, cdp, go.centre, 200));
     await page.screenshot({ path: path.join(SHOTS, 'touch-walk.png') });
 
@@ -242,6 +249,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await waitFor(page, 'the pause on a hidden tab', pauseOpen);
+    await page.waitForFunction(() => window.mirethul.audio.state === 'suspended', null, { timeout: 10000 });
 
     await checkDrawnGlyphs(page);
     assert.deepEqual(errors, []);
