@@ -68,6 +68,20 @@ constexpr NamedKey KEYS[] = {
     {"f", Key::F},
     {"e", Key::E},
     {"F11", Key::F11},
+    {"PageUp", Key::PAGE_UP},
+    {"PageDown", Key::PAGE_DOWN},
+    {"Home", Key::HOME},
+    {"End", Key::END},
+    // Never a key press of their own.
+    {"Shift", Key::MODIFIER},
+    {"Control", Key::MODIFIER},
+    {"Alt", Key::MODIFIER},
+    {"AltGraph", Key::MODIFIER},
+    {"Meta", Key::MODIFIER},
+    {"OS", Key::MODIFIER},
+    {"CapsLock", Key::MODIFIER},
+    {"NumLock", Key::MODIFIER},
+    {"ScrollLock", Key::MODIFIER},
 };
 
 Key key_of(std::string_view name) {
