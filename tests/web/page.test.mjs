@@ -205,6 +205,20 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     await walkEachWay(page, (go) => hold(page, cdp, go.centre, 200));
     await page.screenshot({ path: path.join(SHOTS, 'touch-walk.png') });
 
+    // A frame with nothing to redraw draws nothing (when nothing moved meanwhile).
+    const still = (t) => JSON.stringify([hero(t), t.game.floor.enemies, t.game.message.text]);
+    const calm = await state(page);
+    const draws = await page.evaluate(async () => {
+      const host = window.mirethul;
+      let n = 0;
+      const begin = host.targetBegin.bind(host);
+      host.targetBegin = (...args) => { ++n; return begin(...args); };
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      host.targetBegin = begin;
+      return n;
+    });
+    if (still(calm) === still(await state(page))) assert.equal(draws, 0, 'an idle frame drew');
+
     // One tap, one toggle: a second event for the same tap would close the menu again.
     await tap(page, MENU_BUTTON);
     await waitFor(page, 'the pause menu', pauseOpen);
@@ -290,6 +304,25 @@ test('by keyboard: NEW GAME, walking, the pause menu, a save kept over a reload'
     const deadline = Date.now() + 10000;
     while ((await saved(page)) === before && Date.now() < deadline) await sleep(50);
     assert.notEqual(await saved(page), before, 'the menu did not save');
+    await waitFor(page, 'the menu closing', (t) => !pauseOpen(t));
+
+    // Storage that refuses (full, or turned off): the save says so, the old one stays whole.
+    const good = await saved(page);
+    const logged = [];
+    page.on('console', (m) => logged.push(m.text()));
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await keys.press('Escape');
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await keys.press('ArrowDown');
+    await keys.press('Enter');
+    const end = Date.now() + 10000;
+    while (!logged.some((line) => line.includes('QuotaExceededError')) && Date.now() < end) await sleep(50);
+    assert.ok(logged.some((line) => /Failed to write save file: write: QuotaExceededError/.test(line)),
+              logged.join('\n'));
+    assert.equal(await saved(page), good);
+    assert.equal((await state(page)).screen, 'game');
 
     await reload(page);
     await keys.press('Enter');
