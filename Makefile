@@ -81,7 +81,8 @@ serve-web: web
 # The font's coverage, the lock file, and the real page in Debian's Chromium.
 test-web: web
 	/usr/bin/python3 tests/web/check_font.py --source . --font $(WEB_OUT)/fonts/alagard.ttf
-	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/page.test.mjs
+	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
+		tests/web/page.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)
