@@ -335,7 +335,7 @@ void GameScreen::_connect_overlays() {
 
     touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
     touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
-    pause_menu.set_callbacks([this] { _save_game(); }, message, quit, redraw,
+    pause_menu.set_callbacks([this] { return _save_game(); }, message, quit, redraw,
                              [this] { return touch_controls.get_menu_button_rect(); }, hide_touch,
                              show_touch, [this] { return _is_on_temple(); });
     spell_menu.set_callbacks(

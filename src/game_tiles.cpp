@@ -46,15 +46,18 @@ void GameScreen::_check_tile_interactions() {
         }
     }
     if (on_temple && _prev_player_pos != cell) {
-        _save_game();
-        show_message("Game saved at the temple!", Colors::GREEN);
+        if (_save_game())
+            show_message(PauseMenu::SAVED_MESSAGE, Colors::GREEN);
+        else
+            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 
     if (dungeon->sword_pos != NO_POS && cell == dungeon->sword_pos) {
         player.has_sword_of_korvalen = true;
         dungeon->sword_pos = NO_POS;
         victory_screen.show(sword_level);
-        _save_game();
+        if (!_save_game())
+            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 }
 
@@ -183,7 +186,9 @@ void GameScreen::_descend() {
     }
     player.dungeon_level += 1;
     _generate_new_level();
-    _save_game();
+    const bool saved = _save_game();
     show_message(format_int("Descending to level %lld...", player.dungeon_level), Colors::CYAN);
+    if (!saved)
+        show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     _host.request_redraw();
 }

@@ -64,6 +64,11 @@ const std::vector<std::string>& expected_image_names() {
     return NAMES;
 }
 
+const std::vector<int>& icon_sizes() {
+    static const std::vector<int> SIZES = {32, 64, 128, 256};
+    return SIZES;
+}
+
 const std::vector<std::string>& expected_track_names() {
     static const std::vector<std::string> NAMES = {"dungeon.ogg", "victory.ogg"};
     return NAMES;
@@ -115,6 +120,10 @@ std::optional<BuiltAssets> build_assets(const std::string& source_root, std::str
     built.images.emplace_back("parchment.png", paint_parchment(1152, 608));
     built.images.emplace_back("instructions.png", paint_header(built.parts, sprites));
     built.images.emplace_back("icon.png", paint_icon(built.parts));
+    for (int size : icon_sizes()) {
+        built.icons.emplace_back("mirethul-" + std::to_string(size) + ".png",
+                                 paint_icon_at(built.parts, size));
+    }
 
     for (const std::string& name : expected_image_names()) {
         bool found = false;
@@ -162,6 +171,18 @@ bool write_assets(const BuiltAssets& built, const std::string& out_root, std::st
     for (const auto& [name, image] : built.images) {
         if (!save_png(image, (dir / name).string())) {
             error = "cannot write " + (dir / name).string();
+            return false;
+        }
+    }
+    const std::filesystem::path icon_dir = std::filesystem::path(out_root) / "icons";
+    std::filesystem::create_directories(icon_dir, code);
+    if (code) {
+        error = "cannot create " + icon_dir.string();
+        return false;
+    }
+    for (const auto& [name, image] : built.icons) {
+        if (!save_png(image, (icon_dir / name).string())) {
+            error = "cannot write " + (icon_dir / name).string();
             return false;
         }
     }

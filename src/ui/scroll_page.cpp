@@ -15,8 +15,6 @@ constexpr Color CLOSE_LABEL{0.95, 0.9, 0.78, 1.0};
 constexpr Color CLOSE_LABEL_HOVER{0.2, 0.12, 0.05, 1.0};
 constexpr Color CLOSE_BORDER{0.3, 0.18, 0.08, 1.0};
 constexpr double CLOSE_BORDER_WIDTH = 2;
-// Lifts a label centred by its line height so that it sits optically in the middle.
-constexpr double LABEL_RISE = 4;
 }  // namespace
 
 LineKind line_kind(std::string_view line) {
@@ -31,13 +29,6 @@ LineKind line_kind(std::string_view line) {
             return LineKind::BODY;
     }
     return LineKind::HEADING;
-}
-
-void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
-                       int size, const Color& color, double rise) {
-    double height = canvas.measure_text(font, text, size).y;
-    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
-                              rect.y + (rect.h + height) / 2 - rise, size, color);
 }
 
 ScrollPage::ScrollPage(Host& host, double line_height)
@@ -220,6 +211,6 @@ void ScrollPage::_draw_close_button(Canvas& canvas, const Font& font, const Vec2
     Color border =
         hovered ? CLOSE_BORDER.with_alpha(Ui::pulse(0.7, 0.3, 4.0, anim_time)) : CLOSE_BORDER;
     Ui::draw_rect_border(canvas, rect, border, CLOSE_BORDER_WIDTH);
-    draw_button_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
-                      hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL, LABEL_RISE);
+    Ui::draw_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
+                   hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL);
 }
