@@ -206,17 +206,33 @@
       this._font(this.measure, size);
       return this.measure.measureText(text).width;
     }
-    lineHeight(size) {
-      let height = this.lineHeights.get(size);
-      if (height === undefined) {
+    // Whole pixels, as the desktop's font renderer gives them; the cap height is the ink of
+    // "H". Browsers without the font's own box measures fall back on the ink of "Mg".
+    fontMetrics(size) {
+      let metrics = this.lineHeights.get(size);
+      if (metrics === undefined) {
         this._font(this.measure, size);
         const m = this.measure.measureText('Mg');
-        height = m.fontBoundingBoxAscent !== undefined
-          ? Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent)
-          : Math.round(size * 1.25);
-        this.lineHeights.set(size, height);
+        const ascent = Math.round(m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent
+                                                                         : m.actualBoundingBoxAscent);
+        const descent = Math.round(m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent
+                                                                           : m.actualBoundingBoxDescent);
+        const cap = this.measure.measureText('H').actualBoundingBoxAscent;
+        metrics = { ascent, descent, lineHeight: ascent + descent, capHeight: Math.round(cap) };
+        this.lineHeights.set(size, metrics);
       }
-      return height;
+      return metrics;
+    }
+    lineHeight(size) { return this.fontMetrics(size).lineHeight; }
+    textInkBox(text, size) {
+      this._font(this.measure, size);
+      const m = this.measure.measureText(text);
+      const left = Math.floor(-m.actualBoundingBoxLeft);
+      const right = Math.ceil(m.actualBoundingBoxRight);
+      const top = Math.floor(-m.actualBoundingBoxAscent);
+      const bottom = Math.ceil(m.actualBoundingBoxDescent);
+      if (!text.trim() || right <= left || bottom <= top) return { x: 0, y: 0, w: 0, h: 0 };
+      return { x: left, y: top, w: right - left, h: bottom - top };
     }
 
     // ---- images and the font -------------------------------------------------------------

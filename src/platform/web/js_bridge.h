@@ -24,6 +24,11 @@ void mirethul_draw_text(const char* text, int length, double x, double y, int si
                         double g, double b, double a);
 double mirethul_text_width(const char* text, int length, int size);
 double mirethul_line_height(int size);
+// Ascent, descent, line height and the cap height (the ink of "H") at `size`, into out[0..3].
+void mirethul_font_metrics(int size, double* out);
+// The ink of the text drawn at (0, 0) as x, y (negative above the baseline), w, h into
+// out[0..3]; w and h are 0 when nothing would be drawn.
+void mirethul_text_ink_box(const char* text, int length, int size, double* out);
 
 // Images: loaded by path (sizes known at once, pixels maybe later) or made from RGBA bytes.
 int mirethul_image_load(const char* path, int length);

@@ -73,3 +73,21 @@ Vec2 WebCanvas::measure_text(const Font& font, std::string_view text, int size) 
     double width = text.empty() ? 0.0 : mirethul_text_width(text.data(), int(text.size()), size);
     return {width, mirethul_line_height(size)};
 }
+
+FontMetrics WebCanvas::font_metrics(const Font& font, int size) {
+    if (!font || size <= 0)
+        return {double(size), 0.0, double(size), double(size)};
+    double out[4] = {};
+    mirethul_font_metrics(size, out);
+    return {out[0], out[1], out[2], out[3]};
+}
+
+Rect WebCanvas::text_ink_box(const Font& font, std::string_view text, int size) {
+    if (!font || text.empty() || size <= 0)
+        return {};
+    double out[4] = {};
+    mirethul_text_ink_box(text.data(), int(text.size()), size, out);
+    if (out[2] <= 0.0 || out[3] <= 0.0)
+        return {};
+    return {out[0], out[1], out[2], out[3]};
+}

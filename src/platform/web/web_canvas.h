@@ -33,4 +33,6 @@ class WebCanvas : public Canvas {
     void draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
                    const Color& color) override;
     Vec2 measure_text(const Font& font, std::string_view text, int size) override;
+    FontMetrics font_metrics(const Font& font, int size) override;
+    Rect text_ink_box(const Font& font, std::string_view text, int size) override;
 };

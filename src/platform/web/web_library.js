@@ -33,6 +33,15 @@ var MirethulLibrary = {
     return Module.host.textWidth(mirethulText(ptr, length), size);
   },
   mirethul_line_height: function (size) { return Module.host.lineHeight(size); },
+  mirethul_font_metrics: function (size, out) {
+    var m = Module.host.fontMetrics(size);
+    HEAPF64.set([m.ascent, m.descent, m.lineHeight, m.capHeight], out >> 3);
+  },
+  mirethul_text_ink_box__deps: ['$mirethulText'],
+  mirethul_text_ink_box: function (ptr, length, size, out) {
+    var box = Module.host.textInkBox(mirethulText(ptr, length), size);
+    HEAPF64.set([box.x, box.y, box.w, box.h], out >> 3);
+  },
 
   mirethul_image_load__deps: ['$mirethulText'],
   mirethul_image_load: function (ptr, length) { return Module.host.imageLoad(mirethulText(ptr, length)); },
