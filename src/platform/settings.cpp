@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/file_data_dir.h"
@@ -83,10 +85,16 @@ std::optional<int64_t> to_int(std::string_view value) {
     return out;
 }
 
+// strtod, since the web build's C++ library has no from_chars for reals; the game never sets
+// a locale, so the decimal point is '.'.
 std::optional<double> to_real(std::string_view value) {
-    double out = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
-    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(out))
+    const std::string text(value);
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double out = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(out))
         return std::nullopt;
     return out;
 }

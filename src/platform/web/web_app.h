@@ -9,6 +9,7 @@
 
 #include "app.h"
 #include "platform/host.h"
+#include "platform/key_bindings.h"
 #include "platform/screen.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
@@ -59,6 +60,14 @@ class WebApp : public Host {
     std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
                                                      double volume_db) override;
 
+    // The page keeps no settings and no music keys yet: a level set lasts for the visit (the
+    // tracks keep their loudness), and the keys are the desktop's defaults.
+    MusicLevel music_level() const override { return _music_level; }
+    void set_music_level(const MusicLevel& level) override { _music_level = level; }
+    std::vector<std::string> key_names(Action action) const override {
+        return default_key_names(action);
+    }
+
   private:
     struct Child {
         TouchButton* button = nullptr;
@@ -88,6 +97,7 @@ class WebApp : public Host {
     WebResources _resources;
     WebCanvas _canvas;
     WebMusicRegistry _music;
+    MusicLevel _music_level;
     WebInput _input;
     int _screen_target = -1;
 
