@@ -4,39 +4,8 @@
 
 namespace {
 
-constexpr uint8_t UP_BIT = 1;
-constexpr uint8_t DOWN_BIT = 2;
-constexpr uint8_t LEFT_BIT = 4;
-constexpr uint8_t RIGHT_BIT = 8;
 // Stick travel (of 32767) that counts as a direction.
 constexpr int STICK_DEAD_ZONE = 16000;
-
-uint8_t direction_bit(Action action) {
-    switch (action) {
-        case Action::UI_UP:
-            return UP_BIT;
-        case Action::UI_DOWN:
-            return DOWN_BIT;
-        case Action::UI_LEFT:
-            return LEFT_BIT;
-        case Action::UI_RIGHT:
-            return RIGHT_BIT;
-        default:
-            return 0;
-    }
-}
-
-// Opposite directions cancel; two at right angles make the diagonal.
-Action combine(uint8_t bits) {
-    int vertical = ((bits & DOWN_BIT) ? 1 : 0) - ((bits & UP_BIT) ? 1 : 0);
-    int horizontal = ((bits & RIGHT_BIT) ? 1 : 0) - ((bits & LEFT_BIT) ? 1 : 0);
-    static constexpr Action TABLE[3][3] = {
-        {Action::UI_UP_LEFT, Action::UI_UP, Action::UI_UP_RIGHT},
-        {Action::UI_LEFT, Action::NONE, Action::UI_RIGHT},
-        {Action::UI_DOWN_LEFT, Action::UI_DOWN, Action::UI_DOWN_RIGHT},
-    };
-    return TABLE[vertical + 1][horizontal + 1];
-}
 
 uint8_t dpad_bit(SDL_GameControllerButton button) {
     switch (button) {
@@ -172,13 +141,6 @@ Key key_from_sdl(SDL_Keycode key) {
     }
 }
 
-InputTranslator::InputTranslator() {
-    // Sized once so that steady frames never allocate.
-    _held_keys.reserve(32);
-    _fingers.reserve(16);
-    _pending.reserve(64);
-}
-
 void InputTranslator::set_fit(const ViewFit& fit, Vec2 window_size) {
     _fit = fit;
     _window_size = window_size;
@@ -188,36 +150,6 @@ bool InputTranslator::take_fullscreen_toggle() {
     bool was = _fullscreen_toggle;
     _fullscreen_toggle = false;
     return was;
-}
-
-void InputTranslator::_acquire(Action action) {
-    if (action == Action::NONE)
-        return;
-    if (_holds[static_cast<size_t>(action)]++ == 0) {
-        _input.set_action(action, true);
-        _emit(InputEvent::action_press(action));
-    }
-}
-
-void InputTranslator::_drop(Action action) {
-    if (action == Action::NONE)
-        return;
-    int& count = _holds[static_cast<size_t>(action)];
-    if (count > 0 && --count == 0) {
-        _input.set_action(action, false);
-        _emit(InputEvent::action_release(action));
-    }
-}
-
-// The new direction is held before the old one goes, so a move never sees a gap.
-void InputTranslator::_set_combined(Action& current, uint8_t bits) {
-    Action next = combine(bits);
-    if (next == current)
-        return;
-    Action old = current;
-    current = next;
-    _acquire(next);
-    _drop(old);
 }
 
 const KeyBinding* InputTranslator::_binding_of(SDL_Keycode key) const {
@@ -235,260 +167,49 @@ Key InputTranslator::_key_read(SDL_Keycode key, Action bound) const {
     return read;
 }
 
-uint8_t InputTranslator::_held_arrow_bits() const {
-    uint8_t bits = 0;
-    for (const HeldKey& held : _held_keys) {
-        if (held.is_arrow)
-            bits |= direction_bit(held.action);
-    }
-    return bits;
-}
-
-// A key's bound action comes before the key event itself: a screen that lets the action act
-// drops the key event of the same stroke (Enter would otherwise choose twice). The key event
-// names the action its key is bound to.
+// The key event names the action its key is bound to; F11 and Alt+Enter switch full screen
+// and hold nothing.
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
-    _input.set_pad_in_use(false);
-    if (repeat)
-        _stroke = 0;  // each auto-repeat stands alone
-    else
-        _begin_stroke();
+    _core.set_pad_in_use(false);
     bool is_enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
     const KeyBinding* binding = _binding_of(key);
-    Action bound = binding ? binding->action : Action::NONE;
     if (key == SDLK_F11 || (is_enter && (modifiers & KMOD_ALT))) {
         if (!repeat)
             _fullscreen_toggle = true;
-        bound = Action::NONE;
-    } else if (binding) {
-        _bind_key_down(*binding, key, repeat);
+        binding = nullptr;
     }
-    _emit(InputEvent::key_down(_key_read(key, bound), repeat, bound));
-}
-
-void InputTranslator::_bind_key_down(const KeyBinding& binding, SDL_Keycode key, bool repeat) {
-    bool held = std::any_of(_held_keys.begin(), _held_keys.end(),
-                            [key](const HeldKey& h) { return h.key == key; });
-    if (held) {
-        Action repeated = binding.is_arrow ? _arrow_action : binding.action;
-        if (repeat && repeated != Action::NONE)
-            _emit(InputEvent::action_press(repeated, true));
-        return;
-    }
-    _held_keys.push_back({key, binding.action, binding.is_arrow});
-    if (binding.is_arrow) {
-        _arrow_bits = _held_arrow_bits();
-        _set_combined(_arrow_action, _arrow_bits);
-    } else {
-        _acquire(binding.action);
-    }
+    Action bound = binding ? binding->action : Action::NONE;
+    _core.key_down(binding, repeat, InputEvent::key_down(_key_read(key, bound), repeat, bound));
 }
 
 void InputTranslator::key_up(SDL_Keycode key) {
-    _begin_stroke();
     const KeyBinding* binding = _binding_of(key);
-    _bind_key_up(key);
     Action bound = binding ? binding->action : Action::NONE;
-    _emit(InputEvent::key_up(_key_read(key, bound), bound));
-}
-
-void InputTranslator::_bind_key_up(SDL_Keycode key) {
-    auto held = std::find_if(_held_keys.begin(), _held_keys.end(),
-                             [key](const HeldKey& h) { return h.key == key; });
-    if (held == _held_keys.end())
-        return;
-    HeldKey gone = *held;
-    _held_keys.erase(held);
-    if (gone.is_arrow) {
-        _arrow_bits = _held_arrow_bits();
-        _set_combined(_arrow_action, _arrow_bits);
-    } else {
-        _drop(gone.action);
-    }
+    _core.key_up(key, InputEvent::key_up(_key_read(key, bound), bound));
 }
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
-    _begin_stroke();
-    _input.set_pad_in_use(false);
-    _pointer = view_point;
-    if (button == MouseButton::LEFT && down && !_mouse_down) {
-        _mouse_down = true;
-        TouchButton* pressed = _button_at(view_point);
-        _mouse_action = pressed ? pressed->action : Action::NONE;
-        _acquire(_mouse_action);
-    } else if (button == MouseButton::LEFT && !down && _mouse_down) {
-        _mouse_down = false;
-        Action held = _mouse_action;
-        _mouse_action = Action::NONE;
-        _drop(held);
-    }
-    _emit(InputEvent::mouse(down ? InputType::MOUSE_PRESS : InputType::MOUSE_RELEASE, view_point,
-                            button));
-}
-
-// Sliding from one touch button onto the next follows the pointer; off every button, nothing
-// is held.
-void InputTranslator::_follow_pointer(Action& held, Vec2 view_point) {
-    TouchButton* button = _button_at(view_point);
-    Action action = button ? button->action : Action::NONE;
-    if (action == held)
-        return;
-    Action old = held;
-    held = action;
-    _acquire(action);
-    _drop(old);
-}
-
-void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
-    _begin_stroke();
-    _pointer = view_point;
-    if (_mouse_down)
-        _follow_pointer(_mouse_action, view_point);
-    InputEvent event = InputEvent::mouse(InputType::POINTER_MOTION, view_point);
-    event.relative = relative;
-    _emit(event);
-}
-
-void InputTranslator::wheel(bool up) {
-    _begin_stroke();
-    _emit(InputEvent::mouse(up ? InputType::WHEEL_UP : InputType::WHEEL_DOWN, _pointer));
-}
-
-TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
-    if (!_buttons)
-        return nullptr;
-    for (auto it = _buttons->rbegin(); it != _buttons->rend(); ++it) {
-        TouchButton* button = *it;
-        if (button && button->visible && button->rect().contains(view_point))
-            return button;
-    }
-    return nullptr;
+    _core.set_pad_in_use(false);
+    _core.mouse_button(down, button, view_point);
 }
 
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
-    _begin_stroke();
-    _input.set_pad_in_use(false);
-    _pointer = view_point;
-    // A finger id seen again without its up: let go of what it held first.
-    auto known = std::find_if(_fingers.begin(), _fingers.end(),
-                              [finger](const Finger& f) { return f.id == finger; });
-    if (known != _fingers.end()) {
-        Action old = known->action;
-        _fingers.erase(known);
-        _drop(old);
-    }
-    TouchButton* button = _button_at(view_point);
-    Action action = button ? button->action : Action::NONE;
-    _fingers.push_back({finger, action});
-    _acquire(action);
-    _emit(InputEvent::mouse(InputType::MOUSE_PRESS, view_point));
+    _core.set_pad_in_use(false);
+    _core.finger_down(finger, view_point);
 }
 
-void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
-    auto known = std::find_if(_fingers.begin(), _fingers.end(),
-                              [finger](const Finger& f) { return f.id == finger; });
-    // A finger that went down before a focus loss was already let go.
-    if (known == _fingers.end())
-        return;
-    _begin_stroke();
-    _pointer = view_point;
-    Action action = known->action;
-    _fingers.erase(known);
-    _drop(action);
-    _emit(InputEvent::mouse(InputType::MOUSE_RELEASE, view_point));
-}
-
-void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
-    _begin_stroke();
-    _pointer = view_point;
-    auto known = std::find_if(_fingers.begin(), _fingers.end(),
-                              [finger](const Finger& f) { return f.id == finger; });
-    if (known != _fingers.end())
-        _follow_pointer(known->action, view_point);
-    _emit(InputEvent::touch_drag(view_point, relative));
-}
-
-void InputTranslator::touch_drag(Vec2 view_point, Vec2 relative) {
-    _begin_stroke();
-    _emit(InputEvent::touch_drag(view_point, relative));
-}
-
-void InputTranslator::hold(Action action) {
-    if (action == Action::NONE || _script_holds[static_cast<size_t>(action)])
-        return;
-    _begin_stroke();
-    _script_holds[static_cast<size_t>(action)] = true;
-    _acquire(action);
-}
-
-void InputTranslator::release(Action action) {
-    if (action == Action::NONE || !_script_holds[static_cast<size_t>(action)])
-        return;
-    _begin_stroke();
-    _script_holds[static_cast<size_t>(action)] = false;
-    _drop(action);
-}
-
-// The focus-lost event comes first, so that a screen knows the releases after it were made by
-// letting go, not by the player.
 void InputTranslator::focus_lost() {
-    _stroke = 0;
-    InputEvent lost;
-    lost.type = InputType::FOCUS_LOST;
-    _emit(lost);
-    for (size_t i = 0; i < ACTION_COUNT; ++i) {
-        auto action = static_cast<Action>(i);
-        if (_input.is_action_pressed(action))
-            _emit(InputEvent::action_release(action));
-    }
-    _input.release_all();
-    _holds.fill(0);
-    _script_holds.fill(false);
-    _held_keys.clear();
-    _fingers.clear();
-    _arrow_bits = 0;
-    _arrow_action = Action::NONE;
-    _dpad_bits = 0;
-    _dpad_action = Action::NONE;
-    _stick_action = Action::NONE;
     _stick_x = 0;
     _stick_y = 0;
-    _pad_buttons = 0;
-    _mouse_down = false;
-    _mouse_action = Action::NONE;
-    _has_focus = false;
-}
-
-void InputTranslator::focus_gained() {
-    _stroke = 0;
-    _has_focus = true;
-    InputEvent event;
-    event.type = InputType::FOCUS_GAINED;
-    _emit(event);
-}
-
-void InputTranslator::_pad_hold(SDL_GameControllerButton button, Action action, bool down) {
-    const uint32_t bit = 1U << static_cast<unsigned>(button);
-    if (down == ((_pad_buttons & bit) != 0))
-        return;
-    if (down) {
-        _pad_buttons |= bit;
-        _acquire(action);
-    } else {
-        _pad_buttons &= ~bit;
-        _drop(action);
-    }
+    _core.focus_lost();
 }
 
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
-    _begin_stroke();
-    _input.set_pad_in_use(true);
+    _core.begin_stroke();
+    _core.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
-        if (down)
-            _dpad_bits |= bit;
-        else
-            _dpad_bits &= static_cast<uint8_t>(~bit);
-        _set_combined(_dpad_action, _dpad_bits);
+        uint8_t bits = _core.direction_bits(PadDirections::DPAD);
+        _core.steer(PadDirections::DPAD, down ? uint8_t(bits | bit) : uint8_t(bits & ~bit));
         return;
     }
     Action action = pad_action(button);
@@ -497,51 +218,27 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     const bool back = button == SDL_CONTROLLER_BUTTON_B;
     // B's Escape names the action B holds, so the game takes it for a way back, not a pause.
     if (back && down)
-        _emit(InputEvent::key_down(Key::ESCAPE, false, action));
-    _pad_hold(button, action, down);
+        _core.emit(InputEvent::key_down(Key::ESCAPE, false, action));
+    _core.pad_hold(static_cast<unsigned>(button), action, down);
     if (back && !down)
-        _emit(InputEvent::key_up(Key::ESCAPE, action));
-}
-
-void InputTranslator::_release_pads() {
-    _dpad_bits = 0;
-    _set_combined(_dpad_action, 0);
-    _stick_x = 0;
-    _stick_y = 0;
-    _set_combined(_stick_action, 0);
-    for (unsigned i = 0; i < SDL_CONTROLLER_BUTTON_MAX; ++i) {
-        auto button = static_cast<SDL_GameControllerButton>(i);
-        if (_pad_buttons & (1U << i))
-            _pad_hold(button, pad_action(button), false);
-    }
+        _core.emit(InputEvent::key_up(Key::ESCAPE, action));
 }
 
 void InputTranslator::pad_removed() {
-    _stroke = 0;
-    InputEvent lost;
-    lost.type = InputType::FOCUS_LOST;
-    _emit(lost);
-    _release_pads();
+    _stick_x = 0;
+    _stick_y = 0;
+    _core.pad_removed();
 }
 
 void InputTranslator::pad_stick(int axis, int value) {
-    _begin_stroke();
+    _core.begin_stroke();
     if (axis == SDL_CONTROLLER_AXIS_LEFTX)
         _stick_x = value;
     else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
         _stick_y = value;
     else
         return;
-    uint8_t bits = 0;
-    if (_stick_x < -STICK_DEAD_ZONE)
-        bits |= LEFT_BIT;
-    if (_stick_x > STICK_DEAD_ZONE)
-        bits |= RIGHT_BIT;
-    if (_stick_y < -STICK_DEAD_ZONE)
-        bits |= UP_BIT;
-    if (_stick_y > STICK_DEAD_ZONE)
-        bits |= DOWN_BIT;
-    _set_combined(_stick_action, bits);
+    _core.steer(PadDirections::STICK, stick_directions(_stick_x, _stick_y, STICK_DEAD_ZONE));
 }
 
 bool InputTranslator::handle(const SDL_Event& event) {

@@ -2,11 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/input_core.h"
 #include "platform/key_bindings.h"
 #include "platform/layer.h"
 #include "platform/sdl/view_fit.h"
@@ -24,10 +23,8 @@ Key key_from_sdl(SDL_Keycode key);
 // one does.
 class InputTranslator {
   public:
-    InputTranslator();
-
     // Touch buttons to hit-test, in attach order; owned by the caller.
-    void set_buttons(const std::vector<TouchButton*>* buttons) { _buttons = buttons; }
+    void set_buttons(const std::vector<TouchButton*>* buttons) { _core.set_buttons(buttons); }
     void set_fit(const ViewFit& fit, Vec2 window_size);
     // The binding table in use (the defaults until set); set it while nothing is held.
     void set_key_bindings(std::vector<KeyBinding> bindings) { _bindings = std::move(bindings); }
@@ -39,17 +36,21 @@ class InputTranslator {
     void key_down(SDL_Keycode key, bool repeat, Uint16 modifiers = 0);
     void key_up(SDL_Keycode key);
     void mouse_button(bool down, MouseButton button, Vec2 view_point);
-    void pointer_motion(Vec2 view_point, Vec2 relative);
-    void wheel(bool up);
+    void pointer_motion(Vec2 view_point, Vec2 relative) {
+        _core.pointer_motion(view_point, relative);
+    }
+    void wheel(bool up) { _core.wheel(up); }
     void finger_down(SDL_FingerID finger, Vec2 view_point);
-    void finger_up(SDL_FingerID finger, Vec2 view_point);
-    void finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative);
-    void touch_drag(Vec2 view_point, Vec2 relative);
-    void hold(Action action);
-    void release(Action action);
+    void finger_up(SDL_FingerID finger, Vec2 view_point) { _core.finger_up(finger, view_point); }
+    void finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
+        _core.finger_motion(finger, view_point, relative);
+    }
+    void touch_drag(Vec2 view_point, Vec2 relative) { _core.touch_drag(view_point, relative); }
+    void hold(Action action) { _core.hold(action); }
+    void release(Action action) { _core.release(action); }
     void focus_lost();
-    void focus_gained();
-    bool has_focus() const { return _has_focus; }
+    void focus_gained() { _core.focus_gained(); }
+    bool has_focus() const { return _core.has_focus(); }
     // B is the way back out of a menu, as Escape is, and then flees in a fight: its key event
     // of Escape comes before its "ui_flee" press.
     void pad_button(SDL_GameControllerButton button, bool down);
@@ -58,67 +59,23 @@ class InputTranslator {
     // pads held (the keyboard, mouse and fingers keep theirs).
     void pad_removed();
 
-    const Input& input() const { return _input; }
-    Vec2 pointer() const { return _pointer; }
+    const Input& input() const { return _core.input(); }
+    Vec2 pointer() const { return _core.pointer(); }
 
     // Events since the last take; the caller hands them to the screen and clears.
-    std::vector<InputEvent>& pending() { return _pending; }
+    std::vector<InputEvent>& pending() { return _core.pending(); }
     // F11 or Alt+Enter since the last check.
     bool take_fullscreen_toggle();
 
   private:
-    void _acquire(Action action);
-    void _drop(Action action);
-    void _set_combined(Action& current, uint8_t bits);
-    void _emit(InputEvent event) {
-        event.stroke = _stroke;
-        _pending.push_back(event);
-    }
-    // Every event emitted until the next call shares a new stroke number.
-    void _begin_stroke() { _stroke = ++_last_stroke; }
     const KeyBinding* _binding_of(SDL_Keycode key) const;
-    void _bind_key_down(const KeyBinding& binding, SDL_Keycode key, bool repeat);
-    void _bind_key_up(SDL_Keycode key);
-    uint8_t _held_arrow_bits() const;
     Key _key_read(SDL_Keycode key, Action bound) const;
-    void _pad_hold(SDL_GameControllerButton button, Action action, bool down);
-    void _release_pads();
-    void _follow_pointer(Action& held, Vec2 view_point);
-    TouchButton* _button_at(Vec2 view_point) const;
 
-    Input _input;
-    std::array<int, ACTION_COUNT> _holds{};
-    std::array<bool, ACTION_COUNT> _script_holds{};
+    InputCore _core;
     std::vector<KeyBinding> _bindings = default_key_bindings();
-    struct HeldKey {
-        SDL_Keycode key;
-        Action action;
-        bool is_arrow;
-    };
-    std::vector<HeldKey> _held_keys;
-    uint8_t _arrow_bits = 0;
-    Action _arrow_action = Action::NONE;
-    uint8_t _dpad_bits = 0;
-    Action _dpad_action = Action::NONE;
-    Action _stick_action = Action::NONE;
     int _stick_x = 0;
     int _stick_y = 0;
-    uint32_t _pad_buttons = 0;  // bits of the held buttons that hold an action
-    struct Finger {
-        SDL_FingerID id;
-        Action action;
-    };
-    std::vector<Finger> _fingers;
-    // The left mouse button on a touch button holds its action as a finger would.
-    bool _mouse_down = false;
-    Action _mouse_action = Action::NONE;
-    uint64_t _stroke = 0;
-    uint64_t _last_stroke = 0;
-    const std::vector<TouchButton*>* _buttons = nullptr;
     ViewFit _fit;
     Vec2 _window_size{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
-    Vec2 _pointer;
     bool _fullscreen_toggle = false;
-    bool _has_focus = true;
-    std::vector<InputEvent> _pending;
 };
