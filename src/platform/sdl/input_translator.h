@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
