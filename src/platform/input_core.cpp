@@ -59,8 +59,12 @@ void InputCore::_steer(Directions& source, uint8_t bits) {
     _holds.move(source.action, combine(bits));
 }
 
-void InputCore::steer(PadDirections source, uint8_t bits) {
-    _steer(_pads[static_cast<size_t>(source)], bits);
+void InputCore::dpad(uint8_t bit, bool down) {
+    _steer(_dpad, down ? uint8_t(_dpad.bits | bit) : uint8_t(_dpad.bits & ~bit));
+}
+
+void InputCore::stick(uint8_t bits) {
+    _steer(_stick, bits);
 }
 
 uint8_t InputCore::_held_arrow_bits() const {
@@ -237,7 +241,8 @@ void InputCore::focus_lost() {
     _held_keys.clear();
     _fingers.clear();
     _arrows = {};
-    _pads = {};
+    _dpad = {};
+    _stick = {};
     _pad_buttons = 0;
     _pad_actions.fill(Action::NONE);
     _mouse_down = false;
@@ -270,8 +275,8 @@ void InputCore::pad_hold(unsigned button, Action action, bool down) {
 }
 
 void InputCore::_release_pads() {
-    for (Directions& source : _pads)
-        _steer(source, 0);
+    _steer(_dpad, 0);
+    _steer(_stick, 0);
     for (unsigned i = 0; i < _pad_actions.size(); ++i) {
         if (_pad_buttons & (1U << i))
             pad_hold(i, _pad_actions[i], false);

@@ -18,9 +18,6 @@ inline constexpr uint8_t RIGHT_BIT = 8;
 // The directions a stick's position gives, each axis past `dead_zone` one way or the other.
 uint8_t stick_directions(double x, double y, double dead_zone);
 
-// The sources of directions on a pad; each combines its own into one action.
-enum class PadDirections { DPAD, STICK };
-
 // What every back end does with its input once it has named it: keys by their binding, the
 // pointer, fingers, pad buttons and the scripted holds hold actions through one ActionHolds,
 // and every physical event comes out as the game's input events. A back end maps its own
@@ -58,10 +55,11 @@ class InputCore {
     void pad_removed();
 
     // Parts of a pad's event; the back end begins its stroke first.
-    void steer(PadDirections source, uint8_t bits);
-    uint8_t direction_bits(PadDirections source) const {
-        return _pads[static_cast<size_t>(source)].bits;
-    }
+    // A d-pad button of direction `bit` went down or up; the d-pad, the stick and the keys each
+    // combine their own directions.
+    void dpad(uint8_t bit, bool down);
+    // The stick now points at `bits`.
+    void stick(uint8_t bits);
     // Pad button `button` (below 32) holds `action` while it is down.
     void pad_hold(unsigned button, Action action, bool down);
 
@@ -102,7 +100,8 @@ class InputCore {
     std::array<bool, ACTION_COUNT> _script_holds{};
     std::vector<HeldKey> _held_keys;
     Directions _arrows;
-    std::array<Directions, 2> _pads{};
+    Directions _dpad;
+    Directions _stick;
     uint32_t _pad_buttons = 0;  // bits of the held buttons that hold an action
     std::array<Action, 32> _pad_actions{};
     std::vector<Finger> _fingers;

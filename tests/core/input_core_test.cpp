@@ -89,12 +89,12 @@ TEST(InputCoreTest, EachSourceCombinesOnlyItsOwnDirections) {
     InputCore core;
     core.key_down(&UP, false, InputEvent::key_down(Key::OTHER));
     core.begin_stroke();
-    core.steer(PadDirections::DPAD, LEFT_BIT);
+    core.dpad(LEFT_BIT, true);
     EXPECT_EQ(held(core), (std::set<Action>{Action::UI_UP, Action::UI_LEFT}));
 
     core.key_down(&LEFT, false, InputEvent::key_down(Key::OTHER));
     core.begin_stroke();
-    core.steer(PadDirections::STICK, stick_directions(0.9, 0.9, 0.5));
+    core.stick(stick_directions(0.9, 0.9, 0.5));
     EXPECT_EQ(held(core),
               (std::set<Action>{Action::UI_UP_LEFT, Action::UI_LEFT, Action::UI_DOWN_RIGHT}));
 

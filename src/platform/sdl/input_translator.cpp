@@ -208,8 +208,7 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     _core.begin_stroke();
     _core.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
-        uint8_t bits = _core.direction_bits(PadDirections::DPAD);
-        _core.steer(PadDirections::DPAD, down ? uint8_t(bits | bit) : uint8_t(bits & ~bit));
+        _core.dpad(bit, down);
         return;
     }
     Action action = pad_action(button);
@@ -238,7 +237,7 @@ void InputTranslator::pad_stick(int axis, int value) {
         _stick_y = value;
     else
         return;
-    _core.steer(PadDirections::STICK, stick_directions(_stick_x, _stick_y, STICK_DEAD_ZONE));
+    _core.stick(stick_directions(_stick_x, _stick_y, STICK_DEAD_ZONE));
 }
 
 bool InputTranslator::handle(const SDL_Event& event) {

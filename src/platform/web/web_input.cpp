@@ -103,22 +103,18 @@ void WebInput::key_up(std::string_view name) {
 
 void WebInput::pad_button(int button, bool down) {
     _core.begin_stroke();
-    auto dpad = [&](uint8_t bit) {
-        uint8_t bits = _core.direction_bits(PadDirections::DPAD);
-        _core.steer(PadDirections::DPAD, down ? uint8_t(bits | bit) : uint8_t(bits & ~bit));
-    };
     switch (static_cast<PadButton>(button)) {
         case PadButton::DPAD_UP:
-            dpad(UP_BIT);
+            _core.dpad(UP_BIT, down);
             break;
         case PadButton::DPAD_DOWN:
-            dpad(DOWN_BIT);
+            _core.dpad(DOWN_BIT, down);
             break;
         case PadButton::DPAD_LEFT:
-            dpad(LEFT_BIT);
+            _core.dpad(LEFT_BIT, down);
             break;
         case PadButton::DPAD_RIGHT:
-            dpad(RIGHT_BIT);
+            _core.dpad(RIGHT_BIT, down);
             break;
         case PadButton::A:
             _core.pad_hold(static_cast<unsigned>(PadButton::A), Action::UI_ACTION, down);
@@ -134,5 +130,5 @@ void WebInput::pad_button(int button, bool down) {
 
 void WebInput::pad_stick(double x, double y) {
     _core.begin_stroke();
-    _core.steer(PadDirections::STICK, stick_directions(x, y, STICK_DEAD_ZONE));
+    _core.stick(stick_directions(x, y, STICK_DEAD_ZONE));
 }
