@@ -87,7 +87,9 @@ void GameScreen::update(double delta) {
     ++_frame_count;
     anim_time += delta;
     if (pause_menu.is_open() || spell_menu.is_open()) {
-        _host.request_redraw();
+        // Play is frozen: only the menu's pulse moves.
+        _host.request_animation_redraw();
+        _host.idle_until_input();
         return;
     }
     move_timer -= delta;
@@ -105,7 +107,7 @@ void GameScreen::update(double delta) {
         return;
     }
     if (dungeon && fog.is_revealed(dungeon->temple_pos))
-        _host.request_redraw();
+        _host.request_animation_redraw();  // the glow
 
     if (regen_timer > 0.0) {
         regen_timer -= delta;

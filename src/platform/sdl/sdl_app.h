@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app.h"
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/sdl_music.h"
@@ -51,6 +53,9 @@ class SdlApp : public Host {
     void frame(double delta);
     // Frames on the wall clock until the window is closed.
     void run_interactive();
+    // After a frame: how long the loop may sleep waiting for input, because the screen is idle
+    // and nothing is due before then; none when the next frame must come on schedule.
+    std::optional<double> rest_seconds() const;
     bool quit_requested() const { return _quit; }
 
     // Scripted input goes through the translator; this hands what it produced to the screen.
@@ -68,6 +73,7 @@ class SdlApp : public Host {
     size_t child_count() const { return _children.size(); }
     // Frames in which the view changed (a frame with nothing new paints and presents nothing).
     int64_t compose_count() const { return _compose_count; }
+    int64_t present_count() const { return _present_count; }
     SdlCanvas& canvas() { return *_canvas; }
     SDL_Renderer* renderer() { return _renderer; }
     // The window was resized to `window` (tests drive it without a real window manager).
@@ -75,6 +81,8 @@ class SdlApp : public Host {
 
     // Host
     void request_redraw() override { _redraw_requested = true; }
+    void request_animation_redraw() override { _animation_requested = true; }
+    void idle_until_input() override { _idle = true; }
     void switch_to_title() override { _pending_screen = "title"; }
     void switch_to_game() override { _pending_screen = "game"; }
     Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
@@ -104,6 +112,8 @@ class SdlApp : public Host {
         std::function<void()> callback;
     };
 
+    // The window is minimised or hidden: nothing is drawn.
+    bool _hidden() const;
     void _poll_events();
     void _handle_window_event(const SDL_WindowEvent& event);
     void _fire_timers();
@@ -146,15 +156,20 @@ class SdlApp : public Host {
     std::vector<Timer> _timers;
 
     bool _redraw_requested = false;
+    bool _animation_requested = false;  // in this frame's update
+    bool _animation_pending = false;    // asked for and not painted yet
+    bool _animating = false;            // asked for in the last frame, and someone looks
+    bool _idle = false;                 // the screen said so in the last frame
     bool _view_dirty = true;
     bool _present_needed = true;
     bool _presented = false;
-    // Animations repaint at most this often in a window; see frame().
-    static constexpr double ANIMATION_PERIOD = 1.0 / 20.0;
+    // In a window, repaints that no input asked for come at most this often; see frame().
+    static constexpr double ANIMATION_RATE = 20.0;
+    AnimationPacer _pacer;
     bool _had_input = false;
-    double _last_paint_time = -1.0;
     bool _quit = false;
     int64_t _frame = 0;
     double _time = 0.0;
     int64_t _compose_count = 0;
+    int64_t _present_count = 0;
 };
