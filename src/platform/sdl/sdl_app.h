@@ -76,6 +76,7 @@ class SdlApp : public Host {
     int64_t present_count() const { return _present_count; }
     SdlCanvas& canvas() { return *_canvas; }
     SDL_Renderer* renderer() { return _renderer; }
+    SDL_Window* window() { return _window; }
     // The window was resized to `window` (tests drive it without a real window manager).
     void refit(Vec2 window, Vec2 output);
 
