@@ -84,6 +84,17 @@ bool SdlApp::renders_on_cpu(SDL_Renderer* renderer) {
     return false;
 }
 
+void SdlApp::show_software_frames_directly() {
+    // Asked for from outside (SDL_RENDER_DRIVER=software), SDL's software renderer still shows
+    // its picture through OpenGL, which may itself draw on the CPU; X11 shows it directly.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, "software") == 0 && video &&
+        std::string_view(video) == "x11" &&
+        SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool SdlApp::init(std::string& error) {
     if (_options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -118,6 +129,7 @@ bool SdlApp::init(std::string& error) {
     SDL_SetWindowMinimumSize(_window, VIEW_W / 4, VIEW_H / 4);
 
     if (!_options.headless) {
+        show_software_frames_directly();
         _renderer = SDL_CreateRenderer(
             _window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -143,9 +155,20 @@ bool SdlApp::init(std::string& error) {
         // The renderer's own format spares a conversion (and, on GL, a shader) per copy.
         if (info.num_texture_formats > 0)
             _target_format = info.texture_formats[0];
+        _opaque_format = _target_format;
+        // SDL's software renderer presents a picture in the window's own format with a plain
+        // memory copy, where any other format is converted pixel by pixel at every present.
+        // Headless runs present nothing and keep the format their screenshots were made in.
+        const Uint32 window_format = SDL_GetWindowPixelFormat(_window);
+        if (!_options.headless && info.name && std::string_view(info.name) == "software") {
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+                if (info.texture_formats[i] == window_format)
+                    _opaque_format = window_format;
+            }
+        }
     }
 
-    _screen_texture = _make_target(false);
+    _screen_texture = _make_target(_opaque_format, false);
     if (!_screen_texture) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
@@ -187,9 +210,9 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(bool transparent) {
+SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent) {
     SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, _target_format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
     if (!texture)
         return nullptr;
     SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -256,7 +279,8 @@ void SdlApp::attach_layer(Layer* layer) {
         return;
     Child child;
     child.layer = layer;
-    child.texture = _make_target(true);
+    child.texture = _make_target(_target_format, true);
+    child.bands.reserve(VIEW_H / 2 + 1);
     _children.push_back(child);
     _view_dirty = true;
 }
@@ -435,6 +459,7 @@ void SdlApp::_paint_pending() {
                 SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
                 child.layer->draw(*_canvas);
+                _find_bands(child);
                 changed = painted = true;
             }
             if (child.shown != child.layer->visible) {
@@ -462,6 +487,34 @@ void SdlApp::_paint_pending() {
     }
 }
 
+// The rows of a layer's picture that hold anything, so that composing skips the clear ones (the
+// scanlines leave every other pair of rows clear). Runs once per repaint of the layer, which
+// is the render target.
+void SdlApp::_find_bands(Child& child) {
+    child.bands.clear();
+    std::vector<Uint32> pixels(size_t(VIEW_W) * VIEW_H);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             VIEW_W * 4) != 0) {
+        child.bands.push_back({0, 0, VIEW_W, VIEW_H});
+        return;
+    }
+    int start = -1;
+    for (int y = 0; y <= VIEW_H; ++y) {
+        bool used = false;
+        if (y < VIEW_H) {
+            const Uint32* row = &pixels[size_t(y) * VIEW_W];
+            for (int x = 0; x < VIEW_W && !used; ++x)
+                used = (row[x] >> 24U) != 0;
+        }
+        if (used && start < 0)
+            start = y;
+        if (!used && start >= 0) {
+            child.bands.push_back({0, start, VIEW_W, y - start});
+            start = -1;
+        }
+    }
+}
+
 // Screen, then the children in attach order, mapped through `fit` onto the current target.
 void SdlApp::_compose(const ViewFit& fit) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -482,7 +535,16 @@ void SdlApp::_compose(const ViewFit& fit) {
                                            child.button->modulate);
         } else if (child.layer->visible) {
             SDL_SetTextureScaleMode(child.texture, mode);
-            SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
+            if (mode != SDL_ScaleModeNearest) {
+                // Smoothing reaches across rows: the whole picture.
+                SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
+                continue;
+            }
+            const float scale = float(fit.scale);
+            for (const SDL_Rect& band : child.bands) {
+                SDL_FRect to{dest.x, dest.y + float(band.y) * scale, dest.w, float(band.h) * scale};
+                SDL_RenderCopyF(_renderer, child.texture, &band, &to);
+            }
         }
     }
     _canvas->set_output(1.0, {});
@@ -556,7 +618,7 @@ void SdlApp::run_interactive() {
 bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
     _paint_pending();
     if (!_view_texture)
-        _view_texture = _make_target(false);
+        _view_texture = _make_target(_target_format, false);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, VIEW_W, VIEW_H, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {

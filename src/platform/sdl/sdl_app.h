@@ -34,6 +34,9 @@ class SdlApp : public Host {
   public:
     // True for an OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and kin).
     static bool renders_on_cpu(SDL_Renderer* renderer);
+    // Before the renderer is made: where SDL's software renderer was asked for from outside, its
+    // frames go to an X11 window directly rather than through OpenGL.
+    static void show_software_frames_directly();
 
     SdlApp(AppOptions options, DataDir& data_dir);
     ~SdlApp() override;
@@ -107,6 +110,7 @@ class SdlApp : public Host {
         Vec2 position;
         Color modulate;
         const TextureData* image = nullptr;
+        std::vector<SDL_Rect> bands;  // a layer's rows that are not clear
     };
     struct Timer {
         double due;
@@ -120,13 +124,14 @@ class SdlApp : public Host {
     void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
+    void _find_bands(Child& child);
     void _compose(const ViewFit& fit);
     void _present();
     void _apply_switch();
     void _drop_children();
     void _toggle_fullscreen();
     void _refit_from_window();
-    SDL_Texture* _make_target(bool transparent);
+    SDL_Texture* _make_target(Uint32 format, bool transparent);
     void _open_slow_devices();
 
     AppOptions _options;
@@ -143,6 +148,7 @@ class SdlApp : public Host {
     bool _slow_devices_opened = false;
     bool _vsync = false;
     Uint32 _target_format = SDL_PIXELFORMAT_RGBA8888;
+    Uint32 _opaque_format = SDL_PIXELFORMAT_RGBA8888;  // the screen's picture
     std::unique_ptr<SdlCanvas> _canvas;
     std::unique_ptr<SdlResources> _resources;
     std::unique_ptr<MusicChannel> _music;
