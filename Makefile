@@ -50,8 +50,9 @@ assets: deps $(RELEASE)/Makefile
 	cmake --build $(RELEASE) -j $(JOBS) --target make_assets
 	$(RELEASE)/tools/make_assets --out $(CURDIR)
 
+# DESTDIR=DIR stages the tree under DIR (for packaging); the tree runs wherever it lands.
 install: build
-	cmake --install $(RELEASE) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix $(PREFIX)
 
 fuzz:
 	@scripts/install-deps --fuzz

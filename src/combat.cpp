@@ -55,7 +55,7 @@ bool Combat::update(double delta) {
     if (!is_fighting)
         return false;
     round_timer -= delta;
-    if (round_timer > 0.0)
+    if (!GameConfig::timer_expired(round_timer))
         return false;
     _process_round();
     // A long frame fights one round only; the overshoot is dropped.

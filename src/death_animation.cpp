@@ -83,7 +83,7 @@ void DeathAnimation::update(double delta, Vec2 viewport_size) {
     if (anim_phase == RED_FADE) {
         anim_timer += delta;
         red_alpha = std::min(anim_timer / DEATH_RED_FADE_DURATION, 1.0) * DEATH_RED_MAX_ALPHA;
-        if (anim_timer >= DEATH_RED_FADE_DURATION) {
+        if (GameConfig::timer_expired(DEATH_RED_FADE_DURATION - anim_timer)) {
             anim_phase = SPIRAL;
             anim_timer = 0.0;  // time beyond the fade is dropped
             Ui::call_if_set(_hide_controls_callback);
@@ -92,7 +92,8 @@ void DeathAnimation::update(double delta, Vec2 viewport_size) {
     } else if (anim_phase == SPIRAL) {
         spiral_timer += delta;
         const auto total = static_cast<int64_t>(spiral_tiles.size());
-        while (spiral_timer >= DEATH_SPIRAL_DELAY && spiral_index < total) {
+        while (GameConfig::timer_expired(DEATH_SPIRAL_DELAY - spiral_timer) &&
+               spiral_index < total) {
             blacked_tiles.push_back(spiral_tiles[static_cast<size_t>(spiral_index)]);
             ++spiral_index;
             spiral_timer -= DEATH_SPIRAL_DELAY;

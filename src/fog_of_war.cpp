@@ -12,7 +12,7 @@ void FogOfWar::reveal_around(const GridPos& center) {
 
 bool FogOfWar::update(double delta) {
     _reveal_timer -= delta;
-    if (_reveal_timer > 0.0 || _reveal_queue.empty())
+    if (!GameConfig::timer_expired(_reveal_timer) || _reveal_queue.empty())
         return false;
     GridPos cell = _reveal_queue.front();
     _reveal_queue.pop_front();

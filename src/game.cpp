@@ -4,6 +4,7 @@
 #include "save_manager.h"
 
 using GameConfig::MOVE_DELAY;
+using GameConfig::timer_expired;
 
 GameScreen::GameScreen(Host& host, SaveManager& saves)
     : touch_controls(host.resources()),
@@ -43,6 +44,7 @@ void GameScreen::start() {
 }
 
 void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
+    _disarm_act();
     fog.reset();
     current_combat.reset();
     wander_timer = WANDER_INTERVAL;
@@ -69,6 +71,9 @@ void GameScreen::_restart_game() {
     message_queue.clear();
     current_message.clear();
     message_timer = 0.0;
+    _answer_hold = 0.0;
+    _has_deferred_message = false;
+    _disarm_act();
 
     auto document = _saves.load_game(_saves.active_slot);
     if (document) {
@@ -84,34 +89,38 @@ void GameScreen::_restart_game() {
 }
 
 void GameScreen::update(double delta) {
-    ++_frame_count;
     anim_time += delta;
-    if (pause_menu.is_open() || spell_menu.is_open()) {
-        // Play is frozen: only the menu's pulse moves.
+    // A press made before an overlay came up must not act on its release.
+    if (_is_overlay_open() || player.hp <= 0)
+        _disarm_act();
+    touch_controls.set_fleeing(_is_fight_active());
+    // The victory screen freezes the world too: nothing may hurt a hero who has won.
+    if (pause_menu.is_open() || spell_menu.is_open() || victory_screen.is_open()) {
+        // Play is frozen: only the overlay's pulse moves.
         _host.request_animation_redraw();
         _host.idle_until_input();
         return;
     }
     move_timer -= delta;
 
-    if (message_timer > 0.0) {
-        message_timer -= delta;
-        _host.request_redraw();
-    } else if (!message_queue.empty()) {
-        _show_next_message();
-        _host.request_redraw();
-    }
+    // What was queued for a living hero (healing, most of all) is no longer true.
+    if (player.hp <= 0)
+        message_queue.clear();
+    _update_message_row(delta);
 
     if (player.hp <= 0) {
         death_anim.update(delta, _host.view_size());
         return;
     }
+    // The prompt belongs to the chest under the hero; a teleport may have taken him away.
+    if (chest_popup.is_open() && !dungeon->has_chest_at(player.pos))
+        chest_popup.close();
     if (dungeon && fog.is_revealed(dungeon->temple_pos))
         _host.request_animation_redraw();  // the glow
 
     if (regen_timer > 0.0) {
         regen_timer -= delta;
-        if (regen_timer <= 0.0) {
+        if (timer_expired(regen_timer)) {
             regen_timer = 0.0;
             player.is_regenerating = false;
             show_message("Regeneration spell has worn off.", Colors::GRAY);
@@ -131,7 +140,7 @@ void GameScreen::update(double delta) {
         _host.request_redraw();
 
     wander_timer -= delta;
-    if (wander_timer <= 0.0) {
+    if (timer_expired(wander_timer)) {
         if (!_is_on_temple())
             _try_move_enemies();
         wander_timer = WANDER_INTERVAL;
@@ -139,7 +148,7 @@ void GameScreen::update(double delta) {
 
     if (!_is_on_temple()) {
         respawn_timer -= delta;
-        if (respawn_timer <= 0.0) {
+        if (timer_expired(respawn_timer)) {
             _try_spawn_enemy();
             respawn_timer = RESPAWN_INTERVAL;
         }
@@ -147,12 +156,33 @@ void GameScreen::update(double delta) {
 
     if (loot_timer > 0.0) {
         loot_timer -= delta;
-        if (loot_timer <= 0.0)
+        if (timer_expired(loot_timer))
             _display_pending_loot();
     }
 
-    if (move_timer <= 0.0)
+    // The chest prompt is a question: the hero stays on the chest until it is answered.
+    if (timer_expired(move_timer) && !chest_popup.is_open())
         _update_movement();
+}
+
+void GameScreen::_update_message_row(double delta) {
+    if (_answer_hold > 0.0) {
+        _answer_hold -= delta;
+        if (timer_expired(_answer_hold)) {
+            _answer_hold = 0.0;
+            if (_has_deferred_message) {
+                _has_deferred_message = false;
+                show_message(_deferred_message, _deferred_color, true);
+            }
+        }
+    }
+    if (!timer_expired(message_timer)) {
+        message_timer -= delta;
+        _host.request_redraw();
+    } else if (!message_queue.empty()) {
+        _show_next_message();
+        _host.request_redraw();
+    }
 }
 
 void GameScreen::_update_healing(double delta) {
@@ -161,7 +191,7 @@ void GameScreen::_update_healing(double delta) {
         return;
     }
     heal_timer -= delta;
-    if (heal_timer > 0.0)
+    if (!timer_expired(heal_timer))
         return;
 
     bool on_temple = _is_on_temple();
@@ -226,7 +256,14 @@ void GameScreen::_update_movement() {
 }
 
 void GameScreen::show_message(const std::string& text, const Color& color, bool immediate) {
-    if (immediate || current_message.empty() || message_timer <= 0.0) {
+    if (immediate && _answer_hold > 0.0) {
+        // A fight's news waits for the answer's moment; a newer one replaces an older one.
+        _deferred_message = text;
+        _deferred_color = color;
+        _has_deferred_message = true;
+        return;
+    }
+    if (immediate || current_message.empty() || timer_expired(message_timer)) {
         current_message = text;
         message_color = color;
         message_timer = GameConfig::MESSAGE_DURATION;
@@ -234,6 +271,14 @@ void GameScreen::show_message(const std::string& text, const Color& color, bool 
         return;
     }
     message_queue.emplace_back(text, color);
+}
+
+void GameScreen::post_answer(const std::string& text, const Color& color) {
+    current_message = text;
+    message_color = color;
+    message_timer = GameConfig::MESSAGE_DURATION;
+    _answer_hold = ANSWER_HOLD;
+    _host.request_redraw();
 }
 
 void GameScreen::_show_next_message() {
@@ -278,16 +323,21 @@ void GameScreen::_play_victory_music() {
 
 void GameScreen::_connect_overlays() {
     auto redraw = [this] { _host.request_redraw(); };
-    auto message = [this](const std::string& text, const Color& color, bool immediate) {
-        show_message(text, color, immediate);
+    // Whatever an overlay says answers the player's own choice.
+    auto message = [this](const std::string& text, const Color& color, bool /*immediate*/) {
+        post_answer(text, color);
     };
     auto quit = [this] { _quit_to_title(); };
     auto hide_touch = [this] { touch_controls.hide(); };
-    auto show_touch = [this] { touch_controls.show(); };
+    // Closing a menu opened over another overlay leaves the buttons hidden under that one.
+    auto show_touch = [this] {
+        if (!_is_overlay_open())
+            touch_controls.show();
+    };
 
     touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
     touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
-    pause_menu.set_callbacks([this] { _save_game(); }, message, quit, redraw,
+    pause_menu.set_callbacks([this] { return _save_game(); }, message, quit, redraw,
                              [this] { return touch_controls.get_menu_button_rect(); }, hide_touch,
                              show_touch, [this] { return _is_on_temple(); });
     spell_menu.set_callbacks(
@@ -309,6 +359,11 @@ void GameScreen::_quit_to_title() {
 
 bool GameScreen::_is_fight_active() const {
     return current_combat && current_combat->is_active();
+}
+
+bool GameScreen::_is_overlay_open() const {
+    return pause_menu.is_open() || spell_menu.is_open() || chest_popup.is_open() ||
+           victory_screen.is_open();
 }
 
 bool GameScreen::_is_on_temple() const {

@@ -45,6 +45,8 @@ class GameScreen : public Screen {
     static constexpr int64_t MAX_DUNGEON_LEVEL = 20;
     static constexpr int64_t MIN_SWORD_LEVEL = 15;
     static constexpr double MUSIC_VOLUME_DB = -6.0;
+    // How long an answer to the player keeps the message row before a fight's news replaces it.
+    static constexpr double ANSWER_HOLD = 1.0;
     static constexpr const char* DUNGEON_TRACK = "assets/dungeon.ogg";
     static constexpr const char* VICTORY_TRACK = "assets/victory.ogg";
 
@@ -60,6 +62,9 @@ class GameScreen : public Screen {
 
     void show_message(const std::string& text, const Color& color = Colors::WHITE,
                       bool immediate = false);
+    // An answer to the player's own action (a refusal, a save, a spell, a chest): on the row
+    // at once, and kept there ANSWER_HOLD seconds before a fight's message may replace it.
+    void post_answer(const std::string& text, const Color& color);
 
     // Objects of play, owned for the screen's whole life.
     Player player;
@@ -101,6 +106,7 @@ class GameScreen : public Screen {
     void _generate_new_level(int64_t use_seed = -1, bool skip_enemies = false);
     void _restart_game();
     void _show_next_message();
+    void _update_message_row(double delta);
     void _update_healing(double delta);
     void _update_movement();
     void _start_music_deferred();
@@ -110,8 +116,16 @@ class GameScreen : public Screen {
     void _play_victory_music();
     void _connect_overlays();
     bool _is_fight_active() const;
+    // The pause menu, the spell menu, the chest prompt or the victory screen.
+    bool _is_overlay_open() const;
     bool _is_on_temple() const;
     void _quit_to_title();
+
+    // Input routing (game_input.cpp). Returns whether the event was taken: handed to an
+    // overlay, a menu toggled, or acted on in the world.
+    bool _route_input(const InputEvent& event);
+    bool _route_to_world(const InputEvent& event);
+    void _disarm_act() { _act_armed = {}; }
 
     // Monsters and fights (game_encounters.cpp).
     bool _has_line_of_sight(const GridPos& from_pos, const GridPos& to_pos,
@@ -173,11 +187,24 @@ class GameScreen : public Screen {
     std::vector<Texture> _enemy_sprites;
     Texture _no_texture;
     GridPos _prev_player_pos = NO_POS;
-    // A finger lifted from the ACT button arrives as an act release and as a left release at
-    // the same point; once the first has acted, the second belongs to the same tap.
-    int64_t _frame_count = 0;
     // Scratch lists of the monster turn, kept so a turn on the idle clock allocates nothing.
     std::vector<GridPos> _occupied;
     std::vector<GridPos> _directions;
-    int64_t _act_release_frame = -1;
+    // The world acts on a release only after its own press reached the world, with no overlay,
+    // restart or level change between (a press that chose RESUME must not descend on its
+    // release). One flag per source of the act: Space, the "ui_action" action, the ACT button.
+    struct ActArm {
+        bool space = false;
+        bool action = false;
+        bool button = false;
+    };
+    ActArm _act_armed;
+    // The stroke of the last event that was taken: its siblings (Enter's key-down beside its
+    // "ui_action" press, a finger's left release beside the ACT release) are dropped.
+    uint64_t _taken_stroke = 0;
+    // An answer keeps the row this long yet; a fight message posted meanwhile waits here.
+    double _answer_hold = 0.0;
+    bool _has_deferred_message = false;
+    std::string _deferred_message;
+    Color _deferred_color = Colors::WHITE;
 };

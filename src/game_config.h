@@ -42,6 +42,13 @@ inline constexpr int64_t MESSAGE_ROW = 0;
 inline constexpr double MESSAGE_DURATION = 2.0;
 inline constexpr double MOVE_DELAY = 0.4;
 inline constexpr double REVEAL_DELAY = 0.1;
+// A countdown ends on the first frame at or after its deadline. Frame times summed in floating
+// point fall a hair short (0.4 s less 24 frames of 1/60 s leaves about 1e-16), which would
+// otherwise cost a whole frame per interval.
+inline constexpr double TIMER_EPSILON = 1e-9;
+constexpr bool timer_expired(double remaining) {
+    return remaining <= TIMER_EPSILON;
+}
 
 inline constexpr int64_t TUNNEL_COUNT = 15;
 inline constexpr int64_t TUNNEL_LENGTH = 15;

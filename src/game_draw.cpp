@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game.h"
+#include "ui/ui_common.h"
 
 using GameConfig::TILE_SIZE;
 
@@ -13,6 +14,11 @@ constexpr const char* ENEMY_SPRITE_PATHS[] = {
     "assets/skeleton.png", "assets/ogre.png",     "assets/gargoyle.png", "assets/werebear.png",
     "assets/wraith.png",   "assets/assassin.png", "assets/wizard.png",
 };
+
+// Text of a grid row (the message row, the sidebar, a glyph on a cell) sits inside its row.
+double row_baseline(Canvas& canvas, const Font& font, double row_top) {
+    return Ui::centered_baseline(canvas, font, int(TILE_SIZE), row_top, double(TILE_SIZE));
+}
 }  // namespace
 
 void GameScreen::_load_textures() {
@@ -36,16 +42,18 @@ void GameScreen::draw(Canvas& canvas) {
     _draw_game_world(canvas);
     _draw_sidebar(canvas);
     _draw_message_row(canvas);
-    if (pause_menu.is_open())
-        pause_menu.draw(canvas, anim_time);
-    if (spell_menu.is_open())
-        spell_menu.draw(canvas, player, anim_time);
-    if (chest_popup.is_open())
-        chest_popup.draw(canvas, anim_time);
-    if (player.hp <= 0)
-        death_anim.draw(canvas, anim_time, player);
+    // The overlay that takes the input is drawn last, on top: the input goes first to the pause
+    // menu, then the spell menu, the chest prompt, the death sequence, the victory screen.
     if (victory_screen.is_open())
         victory_screen.draw(canvas, anim_time, player);
+    if (player.hp <= 0)
+        death_anim.draw(canvas, anim_time, player);
+    if (chest_popup.is_open())
+        chest_popup.draw(canvas, anim_time);
+    if (spell_menu.is_open())
+        spell_menu.draw(canvas, player, anim_time);
+    if (pause_menu.is_open())
+        pause_menu.draw(canvas, anim_time);
 }
 
 void GameScreen::_draw_game_world(Canvas& canvas) {
@@ -118,8 +126,8 @@ void GameScreen::_draw_message_row(Canvas& canvas) {
     if (current_message.empty() || message_timer <= 0.0)
         return;
     double alpha = message_timer < 0.5 ? message_timer / 0.5 : 1.0;
-    Vec2 size = canvas.measure_text(_font, current_message, int(TILE_SIZE));
-    canvas.draw_text(_font, current_message, {double(TILE_SIZE), (TILE_SIZE + size.y) / 2.0},
+    const double top = double(GameConfig::MESSAGE_ROW * TILE_SIZE);
+    canvas.draw_text(_font, current_message, {double(TILE_SIZE), row_baseline(canvas, _font, top)},
                      int(TILE_SIZE), message_color.with_alpha(alpha));
 }
 
@@ -160,15 +168,14 @@ void GameScreen::_draw_tile_char(Canvas& canvas, std::string_view tile_char, int
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
     Vec2 size = canvas.measure_text(_font, tile_char, int(TILE_SIZE));
     canvas.draw_text(_font, tile_char,
-                     {origin.x + (TILE_SIZE - size.x) / 2.0, origin.y + (TILE_SIZE + size.y) / 2.0},
+                     {origin.x + (TILE_SIZE - size.x) / 2.0, row_baseline(canvas, _font, origin.y)},
                      int(TILE_SIZE), color);
 }
 
 void GameScreen::_draw_text_at(Canvas& canvas, std::string_view text, int64_t grid_x,
                                int64_t grid_y, const Color& color) {
     Vec2 origin = GameConfig::grid_to_pixel(grid_x, grid_y);
-    Vec2 size = canvas.measure_text(_font, text, int(TILE_SIZE));
-    canvas.draw_text(_font, text, {origin.x, origin.y + (TILE_SIZE + size.y) / 2.0}, int(TILE_SIZE),
+    canvas.draw_text(_font, text, {origin.x, row_baseline(canvas, _font, origin.y)}, int(TILE_SIZE),
                      color);
 }
 

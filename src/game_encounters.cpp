@@ -60,8 +60,12 @@ bool GameScreen::_can_move_to(const GridPos& target) {
 
 void GameScreen::_start_combat(Enemy& enemy, bool player_initiated) {
     message_queue.clear();
-    current_message.clear();
-    message_timer = 0.0;
+    // An answer to the player keeps its moment; the fight's opening follows it.
+    if (_answer_hold <= 0.0) {
+        current_message.clear();
+        message_timer = 0.0;
+    }
+    touch_controls.set_fleeing(true);
     if (player.is_invisible) {
         player.is_invisible = false;
         show_message("Combat breaks your invisibility!", Colors::ORANGE);

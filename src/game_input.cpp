@@ -1,30 +1,40 @@
 // Where each input event goes: menus first, then the overlay that has the input, then the world.
+#include <utility>
+
 #include "game.h"
 
-namespace {
-bool is_act_release(const InputEvent& e, const Rect& action_rect) {
-    return e.is_key_up(Key::SPACE) || e.is_action_release(Action::UI_ACTION) ||
-           (e.is_left_release() && action_rect.contains(e.position));
-}
-}  // namespace
-
 void GameScreen::handle_input(const InputEvent& event) {
+    // One physical press or release chooses once, wherever its first taken event went.
+    if (event.stroke != 0 && event.stroke == _taken_stroke)
+        return;
+    if (_route_input(event))
+        _taken_stroke = event.stroke;
+}
+
+bool GameScreen::_route_input(const InputEvent& event) {
     const bool fight = _is_fight_active();
     const bool dead = player.hp <= 0;
 
-    // Losing focus while exploring pauses, so a notification never costs a life.
+    // The world waits while the player is away, so a notification never costs a life. The
+    // spell menu and the victory screen freeze it already; elsewhere the pause menu opens, over
+    // the chest prompt too (it is drawn on top of it).
     if (event.type == InputType::FOCUS_LOST) {
-        if (!dead && !pause_menu.is_open() && !spell_menu.is_open() && !chest_popup.is_open() &&
-            !victory_screen.is_open()) {
-            pause_menu.toggle();
-        }
-        return;
+        _disarm_act();
+        if (!dead && !pause_menu.is_open() && !spell_menu.is_open() && !victory_screen.is_open())
+            pause_menu.open();
+        return true;
     }
+    if (event.type == InputType::FOCUS_GAINED)
+        return false;
 
     if (fight && event.is_key_down(Key::ESCAPE))
-        return;
+        return false;
     if (event.is_key_down(Key::ESCAPE)) {
-        if (spell_menu.is_open()) {
+        _disarm_act();
+        // The pause menu is drawn over every other overlay, so it is the one Escape closes.
+        if (pause_menu.is_open()) {
+            pause_menu.toggle();
+        } else if (spell_menu.is_open()) {
             spell_menu.close();
         } else if (chest_popup.is_open()) {
             chest_popup.handle_input(event);
@@ -33,70 +43,92 @@ void GameScreen::handle_input(const InputEvent& event) {
         } else if (!dead) {
             pause_menu.toggle();
         }
-        return;
+        return true;
     }
     if (event.is_key_down(Key::S)) {
         if (!pause_menu.is_open() && !dead)
             spell_menu.toggle();
-        return;
+        return true;
     }
     if (event.is_left_press()) {
         if (touch_controls.get_menu_button_rect().contains(event.position)) {
             if (!dead)
                 pause_menu.toggle();
-            return;
+            return true;
         }
         if (touch_controls.get_spells_button_rect().contains(event.position)) {
             if (!pause_menu.is_open() && !dead)
                 spell_menu.toggle();
-            return;
+            return true;
         }
     }
-    const Rect action_rect = touch_controls.get_action_button_rect();
-    if (event.is_left_release() && _act_release_frame == _frame_count &&
-        action_rect.contains(event.position)) {
-        return;
+    if (pause_menu.is_open() || spell_menu.is_open() || chest_popup.is_open() || dead ||
+        victory_screen.is_open()) {
+        _disarm_act();
+        if (pause_menu.is_open())
+            pause_menu.handle_input(event, _host.pointer_position());
+        else if (spell_menu.is_open())
+            spell_menu.handle_input(event, player);
+        else if (chest_popup.is_open())
+            chest_popup.handle_input(event);
+        else if (dead)
+            death_anim.handle_input(event);
+        else
+            victory_screen.handle_input(event, _host.view_size());
+        return true;
     }
-    if (pause_menu.is_open()) {
-        pause_menu.handle_input(event, _host.pointer_position());
-        return;
-    }
-    if (spell_menu.is_open()) {
-        spell_menu.handle_input(event, player);
-        return;
-    }
-    if (chest_popup.is_open()) {
-        chest_popup.handle_input(event);
-        return;
-    }
-    if (dead) {
-        death_anim.handle_input(event);
-        return;
-    }
-    if (victory_screen.is_open()) {
-        victory_screen.handle_input(event, _host.view_size());
-        return;
+    return _route_to_world(event);
+}
+
+bool GameScreen::_route_to_world(const InputEvent& event) {
+    const bool fight = _is_fight_active();
+    const bool on_button = touch_controls.get_action_button_rect().contains(event.position);
+
+    // A press arms the release of the same source; a release spends its own arm.
+    bool armed_release = false;
+    if (event.is_key_down(Key::SPACE)) {
+        _act_armed.space = true;
+    } else if (event.is_action_press(Action::UI_ACTION)) {
+        _act_armed.action = true;
+    } else if (event.is_left_press()) {
+        _act_armed.button = on_button;
+    } else if (event.is_key_up(Key::SPACE)) {
+        armed_release = std::exchange(_act_armed.space, false);
+    } else if (event.is_action_release(Action::UI_ACTION)) {
+        armed_release = std::exchange(_act_armed.action, false);
+    } else if (event.is_left_release()) {
+        armed_release = std::exchange(_act_armed.button, false) && on_button;
     }
 
     if (fight) {
         // The flee key: one attempt per key-down, auto-repeats excluded.
         if (event.is_key_down(Key::F) && !event.repeat) {
             _attempt_flee();
-            return;
+            return true;
         }
+        // Presses of the act are swallowed; their releases may still act below.
         if (event.is_key_down(Key::SPACE) || event.is_action_press(Action::UI_ACTION) ||
-            (event.is_left_press() && action_rect.contains(event.position))) {
-            return;
+            (event.is_left_press() && on_button)) {
+            return false;
         }
     }
-    if (dungeon->has_chest_at(player.pos) && is_act_release(event, action_rect)) {
-        _act_release_frame = _frame_count;
+    if (!armed_release)
+        return false;
+    if (dungeon->has_chest_at(player.pos)) {
+        _disarm_act();
         chest_popup.open();
-        return;
+        return true;
     }
-    if (!fight && dungeon->stairs_pos != NO_POS && player.pos == dungeon->stairs_pos &&
-        is_act_release(event, action_rect)) {
-        _act_release_frame = _frame_count;
+    // A mouse or touch player has no flee key: the ACT button reads FLEE during a fight.
+    if (fight && event.is_left_release()) {
+        _disarm_act();
+        _attempt_flee();
+        return true;
+    }
+    if (!fight && dungeon->stairs_pos != NO_POS && player.pos == dungeon->stairs_pos) {
+        _disarm_act();
         _descend();
+        return true;
     }
+    return false;
 }

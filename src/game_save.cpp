@@ -1,7 +1,11 @@
 // Handing the running game to the save store, and rebuilding a game from a saved document.
+#include <algorithm>
+
 #include "game.h"
 #include "platform/random.h"
 #include "save_manager.h"
+
+static_assert(SaveManager::LAST_LEVEL == GameScreen::MAX_DUNGEON_LEVEL);
 
 bool GameScreen::_save_game() {
     std::vector<nlohmann::json> enemies;
@@ -14,16 +18,22 @@ bool GameScreen::_save_game() {
 
 void GameScreen::_load_from_save(const nlohmann::json& document, bool clear_fog) {
     SaveContents contents = SaveManager::read_contents(document);
-    player.load_from_save_data(contents.player);
-    const bool too_deep = player.dungeon_level > MAX_DUNGEON_LEVEL;
-    if (too_deep)
-        player.dungeon_level = MAX_DUNGEON_LEVEL;
-    sword_level = contents.sword_level ? *contents.sword_level
-                                       : rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
+    const SavedHero saved = SaveManager::read_hero(contents.player);
+    player = saved.hero;
+    const bool too_deep = saved.too_deep;
+    int64_t stored_sword = contents.sword_level
+                               ? *contents.sword_level
+                               : rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
+    // A sword not yet taken lies on this floor or deeper, or it could never be reached.
+    const int64_t nearest_sword = player.has_sword_of_korvalen
+                                      ? MIN_SWORD_LEVEL
+                                      : std::max(MIN_SWORD_LEVEL, player.dungeon_level);
+    sword_level = std::clamp(stored_sword, nearest_sword, MAX_DUNGEON_LEVEL);
 
     if (too_deep) {
         sword_level = MAX_DUNGEON_LEVEL;
         _generate_new_level();
+        fog.reset();
     } else {
         _generate_new_level(contents.dungeon_seed, true);
         const GridPos placed = player.pos;
@@ -56,17 +66,23 @@ void GameScreen::_load_from_save(const nlohmann::json& document, bool clear_fog)
             }
         }
         fog.reset();
-        if (clear_fog) {
-            fog.reveal_around(player.pos);
-        } else {
+        if (!clear_fog) {
             for (const GridPos& cell : contents.revealed_tiles)
                 fog.add_revealed_tile(cell);
         }
     }
+    // The player comes back to a lit hero, not to a dark floor that the timed reveal would
+    // uncover cell by cell (a save made right after a descent holds no revealed cell at all).
+    fog.reveal_points_of_interest({player.pos});
+
     if (too_deep) {
         show_message("You've returned to level 20 - the Sword awaits!", Colors::GOLD);
     } else {
         show_message("Welcome back, adventurer!", Colors::GREEN);
     }
+    // A game saved as the sword was taken is won: it continues to its victory, from which the
+    // title is reached, not to an empty floor with nothing left to do.
+    if (player.has_sword_of_korvalen)
+        victory_screen.show(sword_level);
     _host.request_redraw();
 }

@@ -46,25 +46,29 @@ void GameScreen::_check_tile_interactions() {
         }
     }
     if (on_temple && _prev_player_pos != cell) {
-        _save_game();
-        show_message("Game saved at the temple!", Colors::GREEN);
+        if (_save_game())
+            show_message(PauseMenu::SAVED_MESSAGE, Colors::GREEN);
+        else
+            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 
     if (dungeon->sword_pos != NO_POS && cell == dungeon->sword_pos) {
         player.has_sword_of_korvalen = true;
         dungeon->sword_pos = NO_POS;
         victory_screen.show(sword_level);
-        _save_game();
+        if (!_save_game())
+            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 }
 
 void GameScreen::_open_chest() {
-    dungeon->open_chest_at(player.pos);
+    // No chest under the hero, nothing to draw: a prompt is never a free reward.
+    if (!dungeon->open_chest_at(player.pos))
+        return;
     if (rng().real() < 0.5) {
         int64_t damage = std::max<int64_t>(1, player.hp / 2);
         player.take_damage(damage);
-        show_message(format_int("It was a trap! You take %lld damage!", damage),
-                     Colors::INDIAN_RED);
+        post_answer(format_int("It was a trap! You take %lld damage!", damage), Colors::INDIAN_RED);
         if (player.hp <= 0)
             death_anim.reset();
     } else {
@@ -73,33 +77,33 @@ void GameScreen::_open_chest() {
         switch (rng().next_u32() % 6) {
             case 0:
                 player.spell_shield += 1;
-                show_message(format_int("You found a Shield scroll and %lld gold!", gold),
-                             Colors::CYAN);
+                post_answer(format_int("You found a Shield scroll and %lld gold!", gold),
+                            Colors::CYAN);
                 break;
             case 1:
                 player.spell_teleport += 1;
-                show_message(format_int("You found a Teleport scroll and %lld gold!", gold),
-                             Colors::MEDIUM_PURPLE);
+                post_answer(format_int("You found a Teleport scroll and %lld gold!", gold),
+                            Colors::MEDIUM_PURPLE);
                 break;
             case 2:
                 player.spell_regeneration += 1;
-                show_message(format_int("You found a Regeneration scroll and %lld gold!", gold),
-                             Colors::LIGHT_GREEN);
+                post_answer(format_int("You found a Regeneration scroll and %lld gold!", gold),
+                            Colors::LIGHT_GREEN);
                 break;
             case 3:
                 player.spell_invisibility += 1;
-                show_message(format_int("You found an Invisibility scroll and %lld gold!", gold),
-                             Colors::LIGHT_BLUE);
+                post_answer(format_int("You found an Invisibility scroll and %lld gold!", gold),
+                            Colors::LIGHT_BLUE);
                 break;
             case 4:
                 fog.reveal_all(dungeon->walkable_tiles);
-                show_message(format_int("Magic Map revealed! Also found %lld gold!", gold),
-                             Colors::GOLD);
+                post_answer(format_int("Magic Map revealed! Also found %lld gold!", gold),
+                            Colors::GOLD);
                 break;
             default:
                 _activate_clairvoyance();
-                show_message(format_int("Clairvoyance! Also found %lld gold!", gold),
-                             Colors::MEDIUM_ORCHID);
+                post_answer(format_int("Clairvoyance! Also found %lld gold!", gold),
+                            Colors::MEDIUM_ORCHID);
                 break;
         }
     }
@@ -123,18 +127,18 @@ void GameScreen::_activate_clairvoyance() {
 
 void GameScreen::_cast_shield() {
     if (_is_fight_active()) {
-        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
     if (player.cast_shield()) {
-        show_message("Shield activated! You are protected for one fight.", Colors::CYAN);
+        post_answer("Shield activated! You are protected for one fight.", Colors::CYAN);
     }
     _host.request_redraw();
 }
 
 void GameScreen::_cast_teleport() {
     if (_is_fight_active()) {
-        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
     if (player.cast_teleport()) {
@@ -143,32 +147,32 @@ void GameScreen::_cast_teleport() {
             excluded.push_back(p);
         player.pos = dungeon->pick_random_walkable(excluded);
         fog.reveal_around(player.pos);
-        show_message("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
+        post_answer("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
     }
     _host.request_redraw();
 }
 
 void GameScreen::_cast_regeneration() {
     if (_is_fight_active()) {
-        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
     if (player.cast_regeneration()) {
         regen_timer = REGEN_SPELL_DURATION;
-        show_message("Regeneration activated for 30 seconds!", Colors::MEDIUM_PURPLE);
+        post_answer("Regeneration activated for 30 seconds!", Colors::MEDIUM_PURPLE);
     }
     _host.request_redraw();
 }
 
 void GameScreen::_cast_invisibility() {
     if (_is_fight_active()) {
-        show_message("Can't cast spells during combat!", Colors::ORANGE);
+        post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
     if (player.cast_invisibility()) {
         for (Enemy& enemy : dungeon->enemies)
             enemy.is_aware = false;
-        show_message("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
+        post_answer("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
     }
     _host.request_redraw();
 }
@@ -182,7 +186,9 @@ void GameScreen::_descend() {
     }
     player.dungeon_level += 1;
     _generate_new_level();
-    _save_game();
+    const bool saved = _save_game();
     show_message(format_int("Descending to level %lld...", player.dungeon_level), Colors::CYAN);
+    if (!saved)
+        show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     _host.request_redraw();
 }

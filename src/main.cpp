@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map_view.h"
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -31,12 +32,14 @@ constexpr std::string_view USAGE =
     "  --screenshot FILE   write the view as a PNG at exit\n"
     "  --dump-state FILE|- write the state as JSON at exit (- for standard output)\n"
     "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --map-view          open the early map view, a sandbox for its floor builder\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
 struct Options {
     bool headless = false;
     bool fullscreen = false;
+    bool map_view = false;
     std::optional<uint64_t> seed;
     std::optional<std::string> script;
     std::optional<int64_t> frames;
@@ -69,6 +72,8 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             options.headless = true;
         } else if (flag == "--fullscreen") {
             options.fullscreen = true;
+        } else if (flag == "--map-view") {
+            options.map_view = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--version") {
@@ -119,6 +124,21 @@ bool is_folder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What a folder given by --assets lacks of the game's files; nothing when it holds them. Single
+// images may be missing (the game draws on without them), but not the whole tree or the font.
+std::optional<std::string> missing_game_files(const std::string& root) {
+    if (!is_folder(root + "/assets"))
+        return std::string("assets/");
+    if (!is_file(root + "/fonts/alagard.ttf"))
+        return std::string("fonts/alagard.ttf");
+    return std::nullopt;
+}
+
 // The given folder, else the build or install tree beside the executable, else the installed
 // tree, else the source tree.
 std::string asset_root(const Options& options) {
@@ -141,7 +161,18 @@ std::string asset_root(const Options& options) {
     return MIRETHUL_SOURCE_ROOT;
 }
 
-std::optional<std::string> data_folder(const Options& options) {
+// Where SDL puts the user's data folder, for when it cannot make the folder itself.
+std::string default_data_folder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/mirethul";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/mirethul";
+    return "";
+}
+
+// Where saves live; empty when there is no place at all. A folder that cannot be created, or a
+// file in its place, does not stop the game: it runs, and each save reports its failure.
+std::string data_folder(const Options& options) {
     std::string folder = options.data_dir;
     if (folder.empty()) {
         if (const char* env = std::getenv("MIRETHUL_DATA_DIR"); env && *env)
@@ -151,14 +182,18 @@ std::optional<std::string> data_folder(const Options& options) {
         // An empty XDG_DATA_HOME means unset; SDL would otherwise put the folder at the root.
         if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg)
             ::unsetenv("XDG_DATA_HOME");
-        char* pref = SDL_GetPrefPath("", "mirethul");
-        if (!pref)
-            return std::nullopt;
-        folder = pref;
-        SDL_free(pref);
+        if (char* pref = SDL_GetPrefPath("", "mirethul")) {
+            folder = pref;
+            SDL_free(pref);
+        } else {
+            folder = default_data_folder();
+        }
     }
-    if (!FileDataDir::ensure_folder(folder))
-        return std::nullopt;
+    if (folder.empty())
+        log_error(
+            "no data folder (neither HOME nor XDG_DATA_HOME is set); the game cannot be saved");
+    else if (!FileDataDir::ensure_folder(folder))
+        log_error("cannot create the data folder " + folder + "; the game cannot be saved");
     return folder;
 }
 
@@ -203,6 +238,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A folder without the game's files would run a game that draws nothing.
+    if (!options.assets.empty()) {
+        if (auto missing = missing_game_files(options.assets)) {
+            log_error("--assets " + options.assets + " does not hold the game's files (no " +
+                      *missing + ")");
+            return 2;
+        }
+    }
+
     // A script file is checked whole before anything runs.
     std::vector<ScriptCommand> commands;
     bool from_stdin = options.script && *options.script == "-";
@@ -219,18 +263,17 @@ int main(int argc, char** argv) {
     else
         rng().reseed_from_clock();
 
-    std::optional<std::string> folder = data_folder(options);
-    if (!folder) {
-        log_error("cannot create the data directory");
-        return 1;
-    }
-    FileDataDir data_dir(*folder);
+    FileDataDir data_dir(data_folder(options));
 
     AppOptions app_options;
     app_options.headless = options.headless;
     app_options.fullscreen = options.fullscreen;
     app_options.fps = options.fps;
     app_options.asset_root = asset_root(options);
+    // Window managers and docks match the window to its desktop file by this class. SDL 2.26
+    // reads these from the environment only (no hint); a class the user set there still wins.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRETHUL_APP_ID, 0);
     SdlApp app(app_options, data_dir);
     std::string error;
     if (!app.init(error)) {
@@ -238,6 +281,12 @@ int main(int argc, char** argv) {
         if (!options.headless)
             log_error("no display? try --headless");
         return 1;
+    }
+    if (options.map_view) {
+        // The map view is a world of its own: no other screen is ever built.
+        app.set_screen_factory(
+            [](std::string_view, Host& host) { return std::make_unique<MapViewScreen>(host); },
+            "map_view");
     }
     app.start();
 

@@ -1,5 +1,6 @@
 #include "save_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -182,6 +183,17 @@ SaveContents SaveManager::read_contents(const json& document) {
     return contents;
 }
 
+SavedHero SaveManager::read_hero(const json& record) {
+    SavedHero saved;
+    saved.hero.load_from_save_data(record);
+    if (saved.hero.dungeon_level > LAST_LEVEL) {
+        saved.too_deep = true;
+        saved.hero.dungeon_level = LAST_LEVEL;
+    }
+    saved.hero.hp = std::max<int64_t>(saved.hero.hp, 1);
+    return saved;
+}
+
 std::string SaveManager::to_text(const json& document) {
     // nlohmann's objects are sorted by key bytes, which for UTF-8 is code-point order.
     return document.dump(1, '\t', false, json::error_handler_t::replace);
@@ -302,17 +314,14 @@ std::optional<SlotInfo> SaveManager::get_slot_info(int64_t slot) const {
     std::optional<json> document = _read_document(slot, true);
     if (!document)
         return std::nullopt;
-    static const json empty = json::object();
-    auto player_it = document->find("player");
-    const json& player = player_it == document->end() ? empty : *player_it;
-
+    const Player hero = read_hero(read_contents(*document).player).hero;
     SlotInfo info;
-    info.level = int_member(player, "level").value_or(1);
-    info.dungeon_level = int_member(player, "dungeon_level").value_or(1);
-    info.hp = int_member(player, "hp").value_or(16);
-    info.max_hp = int_member(player, "max_hp").value_or(16);
-    info.gold_deposited = int_member(player, "gold_deposited").value_or(0);
-    info.monsters_slain = int_member(player, "monsters_slain").value_or(0);
+    info.level = hero.level;
+    info.dungeon_level = hero.dungeon_level;
+    info.hp = hero.hp;
+    info.max_hp = hero.max_hp;
+    info.gold_deposited = hero.gold_deposited;
+    info.monsters_slain = hero.monsters_slain;
     auto stamp = document->find("timestamp");
     if (stamp != document->end() && stamp->is_number()) {
         double t = stamp->get<double>();
@@ -344,6 +353,22 @@ bool SaveManager::delete_save(int64_t slot) {
     }
     log_info(PREFIX + "Save file in slot " + std::to_string(slot + 1) + " deleted");
     return true;
+}
+
+bool SaveManager::clear_for_new_game(int64_t slot) {
+    if (_is_valid_slot(slot) && _data_dir.exists(file_name(slot)) && !_read_document(slot, true)) {
+        errno = 0;
+        if (_data_dir.rename(file_name(slot), backup_name(slot))) {
+            log_info(PREFIX + "Unreadable save file in slot " + std::to_string(slot + 1) +
+                     " kept as " + backup_name(slot));
+        } else {
+            // Without its copy the file stays: the new game's first save replaces it anyway.
+            log_error(PREFIX +
+                      "Failed to keep a copy of the unreadable save file: " + errno_text(errno));
+            return false;
+        }
+    }
+    return delete_save(slot);
 }
 
 bool SaveManager::has_save(int64_t slot) const {

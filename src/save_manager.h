@@ -10,6 +10,7 @@
 
 #include "game_config.h"
 #include "platform/data_dir.h"
+#include "player.h"
 
 // The short summary of a saved game that the title screen shows.
 struct SlotInfo {
@@ -39,6 +40,14 @@ struct SaveContents {
     bool operator==(const SaveContents&) const = default;
 };
 
+// The hero as every reader of a save sees it: the record read by the hero's own rules, a depth
+// past the last floor brought back to it, and at least one hit point, so that a restore never
+// brings back a hero who is already dead.
+struct SavedHero {
+    Player hero;
+    bool too_deep = false;  // the record's depth lay past the last floor
+};
+
 // Writes, reads, summarises and deletes the slot files in the data directory. The hero's and
 // monsters' records come in and go out as JSON objects (their own classes build and read them).
 class SaveManager {
@@ -49,6 +58,8 @@ class SaveManager {
     static constexpr size_t MAX_SAVE_BYTES = size_t{16} << 20;
     // A save nests three deep; deeper text is refused before it is built into a tree.
     static constexpr int64_t MAX_NESTING = 32;
+    // The deepest floor a saved hero can stand on.
+    static constexpr int64_t LAST_LEVEL = 20;
 
     // Shared by every store, so it survives the switch between the title and the game screen.
     static inline int64_t active_slot = 0;
@@ -73,15 +84,21 @@ class SaveManager {
     std::optional<nlohmann::json> load_game(int64_t slot);
     std::optional<SlotInfo> get_slot_info(int64_t slot) const;
     bool delete_save(int64_t slot);
+    // Empties a slot for a new game. A file there that is not a readable save is kept as
+    // "<file>.bak" (replacing an older one) rather than lost.
+    bool clear_for_new_game(int64_t slot);
     bool has_save(int64_t slot) const;
     bool has_any_save() const;
 
     // "savegame_%d.json" with slot + 1.
     static std::string file_name(int64_t slot);
+    static std::string backup_name(int64_t slot) { return file_name(slot) + ".bak"; }
     std::string get_save_path(int64_t slot) const { return _data_dir.full_path(file_name(slot)); }
 
     // Readers of a document's members by the shape rule, for the game screen's restore.
     static SaveContents read_contents(const nlohmann::json& document);
+    // The restore's and the title's one reader of a hero record.
+    static SavedHero read_hero(const nlohmann::json& record);
     // An integer field: a JSON integer, or a real truncated toward zero; none when missing,
     // of another type, or outside the 64-bit range.
     static std::optional<int64_t> int_member(const nlohmann::json& record, const std::string& key);

@@ -28,16 +28,6 @@ constexpr double STATS_BASELINE = 56;
 constexpr double TIME_BASELINE = 80;
 constexpr double DELETE_X_LEFT = 12;
 constexpr double DELETE_X_BASELINE = 28;
-// A centred label's baseline sits this much above the middle of its line height.
-constexpr double LABEL_RISE = 5;
-
-// A label centred both ways in a rectangle.
-void draw_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect, int size,
-                const Color& color) {
-    double height = canvas.measure_text(font, text, size).y;
-    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
-                              rect.y + (rect.h + height) / 2 - LABEL_RISE, size, color);
-}
 }  // namespace
 
 TitleScreen::TitleScreen(Host& host, SaveManager& saves)
@@ -192,7 +182,7 @@ void TitleScreen::_on_button_pressed(const SlotButton& btn) {
 
 void TitleScreen::_start_new_game(int64_t slot) {
     _saves.active_slot = slot;
-    _saves.delete_save(slot);
+    _saves.clear_for_new_game(slot);
     _leaving = true;
     _host.switch_to_game();
 }
@@ -221,6 +211,10 @@ void TitleScreen::_confirm_delete() {
 void TitleScreen::_cancel_delete() {
     confirming_delete = false;
     delete_slot = -1;
+    // The press that opened the dialog also pressed its slot button; its release went to the
+    // dialog, so that press is over.
+    for (SlotButton& btn : buttons)
+        btn.is_pressed = false;
     _host.request_redraw();
 }
 
@@ -295,7 +289,8 @@ void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer) 
 
     const auto& info = slot_info[static_cast<size_t>(btn.slot)];
     if (!info) {
-        draw_label(canvas, font, btn.text, btn.rect, 28, selected ? Colors::WHITE : Colors::GRAY);
+        Ui::draw_label(canvas, font, btn.text, btn.rect, 28,
+                       selected ? Colors::WHITE : Colors::GRAY);
         return;
     }
     double left = btn.rect.x + PREVIEW_LEFT;
@@ -324,7 +319,7 @@ void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::strin
         canvas, rect,
         hovered ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE,
         OUTLINE_WIDTH);
-    draw_label(canvas, font, label, rect, 28, hovered ? Colors::WHITE : Colors::GRAY);
+    Ui::draw_label(canvas, font, label, rect, 28, hovered ? Colors::WHITE : Colors::GRAY);
 }
 
 void TitleScreen::_draw_confirm_dialog(Canvas& canvas, Vec2 pointer) {
@@ -340,12 +335,12 @@ void TitleScreen::_draw_confirm_dialog(Canvas& canvas, Vec2 pointer) {
     Rect yes = _get_confirm_yes_rect();
     canvas.fill_rect(yes, yes.contains(pointer) ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
     Ui::draw_rect_border(canvas, yes, Colors::INDIAN_RED, OUTLINE_WIDTH);
-    draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
+    Ui::draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
 
     Rect no = _get_confirm_no_rect();
     canvas.fill_rect(no, no.contains(pointer) ? CANCEL_BACKGROUND_HOVER : CANCEL_BACKGROUND);
     Ui::draw_rect_border(canvas, no, Colors::GRAY, OUTLINE_WIDTH);
-    draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
+    Ui::draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
 }
 
 void TitleScreen::dump_state(nlohmann::json& out) const {

@@ -35,7 +35,8 @@ TouchControls::TouchControls(Resources& resources)
       _down_left(resources.load_texture("assets/down-left.png")),
       _down_right(resources.load_texture("assets/down-right.png")),
       _action(resources.load_texture("assets/action.png")),
-      _spells(resources.load_texture("assets/spells.png")) {}
+      _spells(resources.load_texture("assets/spells.png")),
+      _flee(resources.load_texture("assets/flee.png")) {}
 
 Texture TouchControls::_make_menu_texture() {
     constexpr int SIDE = static_cast<int>(ARROW_SIZE);
@@ -113,6 +114,15 @@ void TouchControls::hide() {
 void TouchControls::set_opacity(double alpha) {
     _for_each_button(
         [alpha](TouchButton& button) { button.modulate = Colors::WHITE.with_alpha(alpha); });
+}
+
+void TouchControls::set_fleeing(bool fleeing) {
+    if (fleeing == _fleeing)
+        return;
+    _fleeing = fleeing;
+    // The rectangle stays that of ACT, whichever picture shows (both are 192 x 48).
+    if (btn_action)
+        btn_action->texture = fleeing ? _flee : _action;
 }
 
 Rect TouchControls::get_menu_button_rect() const {

@@ -30,6 +30,9 @@ class TouchControls {
     void show();
     void hide();
     void set_opacity(double alpha);
+    // The action button reads FLEE while a fight is on (a tap on it then tries to flee).
+    void set_fleeing(bool fleeing);
+    bool is_fleeing() const { return _fleeing; }
 
     // Reported whether or not the buttons show; empty before setup.
     Rect get_menu_button_rect() const;
@@ -42,7 +45,9 @@ class TouchControls {
         _spells_callback = std::move(callback);
     }
     bool is_visible() const { return btn_up && btn_up->visible; }
-    nlohmann::json dump_state() const { return {{"visible", is_visible()}}; }
+    nlohmann::json dump_state() const {
+        return {{"visible", is_visible()}, {"action_label", _fleeing ? "FLEE" : "ACT"}};
+    }
 
     std::unique_ptr<TouchButton> btn_up, btn_down, btn_left, btn_right, btn_up_left, btn_up_right,
         btn_down_left, btn_down_right, btn_action, btn_menu, btn_spells;
@@ -54,7 +59,8 @@ class TouchControls {
 
     Resources& _resources;
     Texture _up, _down, _left, _right, _up_left, _up_right, _down_left, _down_right, _action,
-        _spells;
+        _spells, _flee;
+    bool _fleeing = false;
     std::function<void()> _menu_callback;
     std::function<void()> _spells_callback;
 };

@@ -48,7 +48,12 @@ Rect VictoryScreen::get_button_rect() const {
 void VictoryScreen::handle_input(const InputEvent& event, Vec2 /*viewport_size*/) {
     if (!is_open_state)
         return;
-    if (Ui::is_choose_event(event) || event.is_key_down(Key::ESCAPE) ||
+    // "Press any key": a fresh key-down (not an auto-repeat, a modifier or the fullscreen key),
+    // a fresh press of any action (keys bound to one, the pad), or a tap on the button.
+    const bool fresh_key = event.type == InputType::KEY_DOWN && !event.repeat &&
+                           event.key != Key::MODIFIER && event.key != Key::F11;
+    const bool fresh_action = event.type == InputType::ACTION_PRESS && !event.repeat;
+    if (fresh_key || fresh_action ||
         (event.is_left_release() && get_button_rect().contains(event.position)))
         Ui::call_if_set(_quit_callback);
 }

@@ -60,8 +60,13 @@ const std::vector<std::string>& expected_image_names() {
         "wraith.png",     "assassin.png", "wizard.png", "up-left.png",   "up.png",
         "up-right.png",   "left.png",     "right.png",  "down-left.png", "down.png",
         "down-right.png", "action.png",   "spells.png", "parchment.png", "instructions.png",
-        "icon.png"};
+        "icon.png",       "flee.png"};
     return NAMES;
+}
+
+const std::vector<int>& icon_sizes() {
+    static const std::vector<int> SIZES = {32, 64, 128, 256};
+    return SIZES;
 }
 
 const std::vector<std::string>& expected_track_names() {
@@ -110,9 +115,15 @@ std::optional<BuiltAssets> build_assets(const std::string& source_root, std::str
     }
     built.images.emplace_back("action.png", paint_word_button(built.parts, "ACT"));
     built.images.emplace_back("spells.png", paint_word_button(built.parts, "SPELLS"));
+    // What the action button reads while a fight is on.
+    built.images.emplace_back("flee.png", paint_word_button(built.parts, "FLEE"));
     built.images.emplace_back("parchment.png", paint_parchment(1152, 608));
     built.images.emplace_back("instructions.png", paint_header(built.parts, sprites));
     built.images.emplace_back("icon.png", paint_icon(built.parts));
+    for (int size : icon_sizes()) {
+        built.icons.emplace_back("mirethul-" + std::to_string(size) + ".png",
+                                 paint_icon_at(built.parts, size));
+    }
 
     for (const std::string& name : expected_image_names()) {
         bool found = false;
@@ -160,6 +171,18 @@ bool write_assets(const BuiltAssets& built, const std::string& out_root, std::st
     for (const auto& [name, image] : built.images) {
         if (!save_png(image, (dir / name).string())) {
             error = "cannot write " + (dir / name).string();
+            return false;
+        }
+    }
+    const std::filesystem::path icon_dir = std::filesystem::path(out_root) / "icons";
+    std::filesystem::create_directories(icon_dir, code);
+    if (code) {
+        error = "cannot create " + icon_dir.string();
+        return false;
+    }
+    for (const auto& [name, image] : built.icons) {
+        if (!save_png(image, (icon_dir / name).string())) {
+            error = "cannot write " + (icon_dir / name).string();
             return false;
         }
     }

@@ -446,29 +446,51 @@ Image paint_header(const Parts& parts, const SpriteSet& sprites) {
     return image;
 }
 
-Image paint_icon(const Parts& parts) {
-    Image image(64, 64);
-    // Rings of palette colours around the sword: a glow that stays crisp at 64 pixels.
+namespace {
+
+// The icon's plate and sword for 32 (k = 1) or 64 (k = 2) pixels: rings of palette colours
+// around the sword, a glow that stays crisp, in a frame k pixels wide.
+Image paint_icon_plate(const Parts& parts, int k) {
+    const int size = 32 * k;
+    const int last = size - 1;
+    Image image(size, size);
     const uint32_t RINGS[] = {0xd9a066, 0x8a6f30, 0x663931, 0x45283c, 0x222034};
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const double cx = std::min(x, 63 - x) - 4.0;
-            const double cy = std::min(y, 63 - y) - 4.0;
-            if (cx < 0 && cy < 0 && std::hypot(cx, cy) > 4.3) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double cx = std::min(x, last - x) - 2.0 * k;
+            const double cy = std::min(y, last - y) - 2.0 * k;
+            if (cx < 0 && cy < 0 && std::hypot(cx, cy) > 2.15 * k) {
                 continue;  // rounded corners
             }
-            const int edge = std::min(std::min(x, 63 - x), std::min(y, 63 - y));
-            const double d = std::hypot(x - 31.5, y - 26.0) / 6.5 + 0.6 * lattice(x, y, 91u);
+            const int edge = std::min(std::min(x, last - x), std::min(y, last - y));
+            const double d =
+                std::hypot(x - last / 2.0, y - 13.0 * k) / (3.25 * k) + 0.6 * lattice(x, y, 91u);
             const uint32_t ring = RINGS[std::min(4, static_cast<int>(d))];
-            image.set(x, y, edge == 0 ? rgb(0x222034) : edge < 3 ? rgb(0xd9a066) : rgb(ring));
-            if (edge == 2 || (edge == 1 && (x + y) % 2 == 0)) {
+            image.set(x, y, edge == 0 ? rgb(0x222034) : edge <= k ? rgb(0xd9a066) : rgb(ring));
+            if (edge == k || (edge > 0 && edge < k && (x + y) % 2 == 0)) {
                 image.set(x, y, rgb(0x8a6f30));
             }
         }
     }
     if (const Image* sword = find_part(parts.parts, "sword")) {
-        image.draw(*sword, 0, 1, 2);
+        image.draw(*sword, 0, k - 1, k);
     }
+    return image;
+}
+
+}  // namespace
+
+Image paint_icon(const Parts& parts) {
+    return paint_icon_plate(parts, 2);
+}
+
+Image paint_icon_at(const Parts& parts, int size) {
+    if (size < 64) {
+        return paint_icon_plate(parts, 1);  // drawn again: the sword at its own size
+    }
+    // Whole pixel blocks keep the pixel art sharp at the large sizes.
+    Image image(size, size);
+    image.draw(paint_icon(parts), 0, 0, size / 64);
     return image;
 }
 

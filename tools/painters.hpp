@@ -27,6 +27,8 @@ Image paint_word_button(const Parts& parts, const std::string& word);
 Image paint_parchment(int width, int height);
 Image paint_header(const Parts& parts, const SpriteSet& sprites);
 Image paint_icon(const Parts& parts);
+// The icon for the desktop's icon theme at `size` (32, or a multiple of 64) pixels square.
+Image paint_icon_at(const Parts& parts, int size);
 
 struct NamedImage {
     std::string name;

@@ -5,6 +5,14 @@
 #include "platform/resources.h"
 #include "platform/types.h"
 
+// A font's vertical measures at one size, in pixels, all positive.
+struct FontMetrics {
+    double ascent = 0.0;       // from the top of the line to the baseline
+    double descent = 0.0;      // from the baseline to the bottom of the line
+    double line_height = 0.0;  // ascent + descent, as measure_text reports it
+    double cap_height = 0.0;   // ink of a capital letter above the baseline
+};
+
 // The 2D drawing surface a screen paints on. Coordinates are view pixels (1152 x 608).
 class Canvas {
   public:
@@ -32,4 +40,8 @@ class Canvas {
                            const Color& color) = 0;
     // Width of the text and the font's line height (ascent + descent) at that size.
     virtual Vec2 measure_text(const Font& font, std::string_view text, int size) = 0;
+    virtual FontMetrics font_metrics(const Font& font, int size) = 0;
+    // The pixels the text's glyphs cover when drawn with its baseline's left end at (0, 0):
+    // above the baseline is negative y. Empty when nothing would be drawn.
+    virtual Rect text_ink_box(const Font& font, std::string_view text, int size) = 0;
 };

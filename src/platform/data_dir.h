@@ -15,4 +15,11 @@ class DataDir {
                               std::string& error) = 0;
     virtual bool remove(const std::string& name) = 0;
     virtual std::string full_path(const std::string& name) const = 0;
+    // Gives the file `from` the name `to`, replacing what had that name. This default copies
+    // and removes; a real folder renames.
+    virtual bool rename(const std::string& from, const std::string& to) {
+        std::optional<std::string> text = read_text(from);
+        std::string error;
+        return text && write_atomic(to, *text, error) && remove(from);
+    }
 };

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,6 +48,46 @@ bool sync_fd(int fd) {
     return true;
 }
 
+// The folder part of a path that names a file in it.
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// As many links as the system itself follows in one path.
+constexpr int MAX_LINK_HOPS = 40;
+
+// The file a write to `path` replaces: `path` itself, or, while it is a symbolic link, what
+// the link names (relative links count from the link's own folder). The end of the chain may
+// not exist yet; the write then creates it. None, with errno set, for a loop or a link that
+// cannot be read.
+std::optional<std::string> follow_links(std::string path) {
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
+            errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return std::nullopt;
+        }
+        std::string next(target, static_cast<size_t>(n));
+        path = next.front() == '/' ? next : folder_of(path) + "/" + next;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
 }  // namespace
 
 FileDataDir::FileDataDir(std::string folder) : _folder(std::move(folder)) {
@@ -59,23 +101,35 @@ bool FileDataDir::is_plain_name(const std::string& name) {
 }
 
 std::string FileDataDir::full_path(const std::string& name) const {
+    if (_folder.empty())
+        return "";
     if (_folder == "/")
         return "/" + name;
     return _folder + "/" + name;
 }
 
+bool FileDataDir::_usable(const std::string& name) const {
+    if (!is_plain_name(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (_folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
 bool FileDataDir::exists(const std::string& name) const {
-    if (!is_plain_name(name))
+    if (!_usable(name))
         return false;
     struct stat st;
     return ::stat(full_path(name).c_str(), &st) == 0;
 }
 
 std::optional<std::string> FileDataDir::read_text(const std::string& name) const {
-    if (!is_plain_name(name)) {
-        errno = EINVAL;
+    if (!_usable(name))
         return std::nullopt;
-    }
     int fd = ::open(full_path(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -122,12 +176,21 @@ std::optional<std::string> FileDataDir::read_text(const std::string& name) const
 
 bool FileDataDir::write_atomic(const std::string& name, const std::string& content,
                                std::string& error) {
-    if (!is_plain_name(name)) {
-        error = failure("open", EINVAL);
+    if (!_usable(name)) {
+        error = failure("open", errno);
         return false;
     }
-    const std::string target = full_path(name);
-    const std::string temp = full_path(_temp_prefix(name) + std::to_string(::getpid()));
+    std::optional<std::string> followed = follow_links(full_path(name));
+    if (!followed) {
+        error = failure("open", errno);
+        return false;
+    }
+    // The temporary file lies beside the file it replaces, so the rename never crosses from
+    // one file system to another.
+    const std::string& target = *followed;
+    const std::string folder = folder_of(target);
+    const std::string base = name_of(target);
+    const std::string temp = folder + "/" + _temp_prefix(base) + std::to_string(::getpid());
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
@@ -160,7 +223,7 @@ bool FileDataDir::write_atomic(const std::string& name, const std::string& conte
     }
     // The rename is only durable once the folder's entry is on disk. Some file systems cannot
     // sync a folder (EINVAL); the write has then done all it can.
-    int dir = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
         error = failure("sync", errno);
         return false;
@@ -172,13 +235,13 @@ bool FileDataDir::write_atomic(const std::string& name, const std::string& conte
         error = failure("sync", err);
         return false;
     }
-    _remove_leftovers(name);
+    _remove_leftovers(folder, base);
     return true;
 }
 
-void FileDataDir::_remove_leftovers(const std::string& name) const {
+void FileDataDir::_remove_leftovers(const std::string& folder, const std::string& name) {
     const std::string prefix = _temp_prefix(name);
-    DIR* dir = ::opendir(_folder.c_str());
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     std::vector<std::string> leftovers;
@@ -189,15 +252,19 @@ void FileDataDir::_remove_leftovers(const std::string& name) const {
     }
     ::closedir(dir);
     for (const std::string& leftover : leftovers)
-        ::unlink(full_path(leftover).c_str());
+        ::unlink((folder + "/" + leftover).c_str());
 }
 
 bool FileDataDir::remove(const std::string& name) {
-    if (!is_plain_name(name)) {
-        errno = EINVAL;
+    if (!_usable(name))
         return false;
-    }
     return ::unlink(full_path(name).c_str()) == 0;
+}
+
+bool FileDataDir::rename(const std::string& from, const std::string& to) {
+    if (!_usable(from) || !_usable(to))
+        return false;
+    return ::rename(full_path(from).c_str(), full_path(to).c_str()) == 0;
 }
 
 bool FileDataDir::ensure_folder(const std::string& path) {

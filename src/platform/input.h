@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,11 @@ enum class Key {
     F,
     E,
     F11,
+    PAGE_UP,
+    PAGE_DOWN,
+    HOME,
+    END,
+    MODIFIER,  // Shift, Control, Alt, GUI and the like: never a key press of their own
     OTHER,
 };
 
@@ -66,6 +72,10 @@ struct InputEvent {
     MouseButton button = MouseButton::LEFT;
     Vec2 position;  // view pixels, for mouse, wheel, motion and drag events
     Vec2 relative;  // movement, for motion and touch drags
+    // Events that one physical press or release gave (Enter's key-down and its "ui_action"
+    // press, a finger's press and the button action it holds) share a number, so that a
+    // screen can let one of them act and drop the others; 0 for events without a sibling.
+    uint64_t stroke = 0;
 
     bool is_key_down(Key k) const { return type == InputType::KEY_DOWN && key == k; }
     bool is_key_up(Key k) const { return type == InputType::KEY_UP && key == k; }

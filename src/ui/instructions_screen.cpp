@@ -32,11 +32,11 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",
     "COMBAT",
     "",  // 25
-    "Walk into a monster to fight it. Dice rounds",
-    "run by themselves; battle skill decides hits.",
-    "Potions are drunk for you at low health.",
+    "Walk into a monster to fight it: dice rounds",
+    "run by themselves, potions are drunk for you.",
     "",
-    "Press F (B on a gamepad) to try to flee.",  // 30
+    "To flee, press F, B on a gamepad, or ACT,",
+    "which reads FLEE while you fight.",  // 30
     "",
     "",
     "THE TEMPLE",

@@ -14,7 +14,7 @@ const Ui::ButtonStyle DISABLED{{0.15, 0.15, 0.2, 1.0}, {0.4, 0.4, 0.5, 1.0}, Ui:
 
 PauseMenu::PauseMenu(Host& host) : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
 
-void PauseMenu::set_callbacks(Ui::Callback save_cb, Ui::MessageCallback message_cb,
+void PauseMenu::set_callbacks(Ui::BoolQuery save_cb, Ui::MessageCallback message_cb,
                               Ui::Callback quit_cb, Ui::Callback redraw_cb,
                               Ui::RectQuery menu_btn_rect_cb, Ui::Callback hide_touch_cb,
                               Ui::Callback show_touch_cb, Ui::BoolQuery can_save_cb) {
@@ -68,9 +68,11 @@ void PauseMenu::_execute(int64_t option) {
             return;
         case SAVE:
             if (_can_save()) {
-                Ui::call_if_set(_save_callback);
-                Ui::call_if_set(_message_callback, "Game saved at the temple!", Colors::GREEN,
-                                false);
+                // Without a save callback nothing was written.
+                if (_save_callback && _save_callback())
+                    Ui::call_if_set(_message_callback, SAVED_MESSAGE, Colors::GREEN, false);
+                else
+                    Ui::call_if_set(_message_callback, SAVE_FAILED_MESSAGE, Colors::ORANGE, false);
                 toggle();
             } else {
                 Ui::call_if_set(_message_callback, "You can only save at a temple!", Colors::ORANGE,

@@ -18,12 +18,16 @@ class PauseMenu : public Ui::OptionOverlay {
                                                              "QUIT TO TITLE"};
     static constexpr double BUTTON_SPACING = 20.0;
     static constexpr double BUTTON_OFFSET = 40.0;
+    // What the player is told after a save at the temple, whichever way it went.
+    static constexpr const char* SAVED_MESSAGE = "Game saved at the temple!";
+    static constexpr const char* SAVE_FAILED_MESSAGE = "The game could not be saved!";
 
     // The font comes from the host's resources; the view size and the pointer are read from
     // the host at paint time.
     explicit PauseMenu(Host& host);
 
-    void set_callbacks(Ui::Callback save_cb, Ui::MessageCallback message_cb, Ui::Callback quit_cb,
+    // `save_cb` answers whether the game was written.
+    void set_callbacks(Ui::BoolQuery save_cb, Ui::MessageCallback message_cb, Ui::Callback quit_cb,
                        Ui::Callback redraw_cb, Ui::RectQuery menu_btn_rect_cb,
                        Ui::Callback hide_touch_cb = {}, Ui::Callback show_touch_cb = {},
                        Ui::BoolQuery can_save_cb = {});
@@ -44,7 +48,7 @@ class PauseMenu : public Ui::OptionOverlay {
 
     Host& _host;
     Font _font;
-    Ui::Callback _save_callback;
+    Ui::BoolQuery _save_callback;
     Ui::MessageCallback _message_callback;
     Ui::Callback _quit_callback;
     Ui::RectQuery _menu_button_rect_callback;

@@ -15,8 +15,6 @@ constexpr Color CLOSE_LABEL{0.95, 0.9, 0.78, 1.0};
 constexpr Color CLOSE_LABEL_HOVER{0.2, 0.12, 0.05, 1.0};
 constexpr Color CLOSE_BORDER{0.3, 0.18, 0.08, 1.0};
 constexpr double CLOSE_BORDER_WIDTH = 2;
-// Lifts a label centred by its line height so that it sits optically in the middle.
-constexpr double LABEL_RISE = 4;
 }  // namespace
 
 LineKind line_kind(std::string_view line) {
@@ -31,13 +29,6 @@ LineKind line_kind(std::string_view line) {
             return LineKind::BODY;
     }
     return LineKind::HEADING;
-}
-
-void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
-                       int size, const Color& color, double rise) {
-    double height = canvas.measure_text(font, text, size).y;
-    Ui::draw_text_centered_in(canvas, font, text, rect.x, rect.w,
-                              rect.y + (rect.h + height) / 2 - rise, size, color);
 }
 
 ScrollPage::ScrollPage(Host& host, double line_height)
@@ -71,6 +62,8 @@ void ScrollPage::handle_input(const InputEvent& event) {
         close();
         return;
     }
+    if (_scroll_by_key(event))
+        return;
     if (event.type == InputType::WHEEL_UP || event.type == InputType::WHEEL_DOWN) {
         double step = event.type == InputType::WHEEL_UP ? -SCROLL_SPEED : SCROLL_SPEED;
         _set_scroll(scroll_offset + step);
@@ -100,6 +93,28 @@ void ScrollPage::handle_input(const InputEvent& event) {
     }
     if (event.type == InputType::TOUCH_DRAG)
         _set_scroll(scroll_offset - event.relative.y);
+}
+
+// Keys and the pad scroll as well as the wheel: Up and Down (held, they repeat) a wheel step,
+// Page Up, Page Down and Space a view less a line, Home and End to either end.
+bool ScrollPage::_scroll_by_key(const InputEvent& event) {
+    const double page = std::max(SCROLL_SPEED, _last_viewport_size.y - CONTENT_MARGIN_TOP -
+                                                   CONTENT_MARGIN_BOTTOM - _line_height);
+    if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_UP)
+        _set_scroll(scroll_offset - SCROLL_SPEED);
+    else if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_DOWN)
+        _set_scroll(scroll_offset + SCROLL_SPEED);
+    else if (event.is_key_down(Key::PAGE_UP))
+        _set_scroll(scroll_offset - page);
+    else if (event.is_key_down(Key::PAGE_DOWN) || event.is_key_down(Key::SPACE))
+        _set_scroll(scroll_offset + page);
+    else if (event.is_key_down(Key::HOME))
+        _set_scroll(0.0);
+    else if (event.is_key_down(Key::END))
+        _set_scroll(max_scroll);
+    else
+        return false;
+    return true;
 }
 
 void ScrollPage::draw(Canvas& canvas, const Font& draw_font, double anim_time) {
@@ -196,6 +211,6 @@ void ScrollPage::_draw_close_button(Canvas& canvas, const Font& font, const Vec2
     Color border =
         hovered ? CLOSE_BORDER.with_alpha(Ui::pulse(0.7, 0.3, 4.0, anim_time)) : CLOSE_BORDER;
     Ui::draw_rect_border(canvas, rect, border, CLOSE_BORDER_WIDTH);
-    draw_button_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
-                      hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL, LABEL_RISE);
+    Ui::draw_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
+                   hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL);
 }

@@ -18,11 +18,6 @@ inline constexpr std::string_view MONSTER_GRID_MARKER = "{{MONSTER_GRID}}";
 // A heading is short and written in capitals; every other non-blank line is body text.
 LineKind line_kind(std::string_view line);
 
-// A label centred in a button: horizontally, and with its baseline `rise` above the point
-// where its line height would sit centred.
-void draw_button_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect,
-                       int size, const Color& color, double rise);
-
 // A full-view page over the title screen: parchment, lines of centred text that scroll by
 // drag, wheel and touch drag, a scroll indicator and a CLOSE button. The two pages differ
 // only in what scrolls, which they paint themselves.
@@ -104,6 +99,7 @@ class ScrollPage {
 
     static Rect _close_button_rect(const Vec2& view);
     void _set_scroll(double offset);
+    bool _scroll_by_key(const InputEvent& event);
     void _request_redraw();
     void _draw_scroll_indicator(Canvas& canvas, const Vec2& view, double content_height);
     void _draw_close_button(Canvas& canvas, const Font& font, const Vec2& view, double anim_time);

@@ -132,7 +132,14 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
         Ui::draw_text_centered_in(canvas, _font, info.description, rect.x, rect.w,
                                   rect.y + DESCRIPTION_BASELINE, DESCRIPTION_SIZE, description);
     }
-    Ui::draw_hint(canvas, _font, "Tap anywhere outside buttons to close", view);
+    // Four buttons leave too little room for the hint at its usual height, where it would touch
+    // the last one: it sits centred between that button's border and the frame instead.
+    const double gap_top = rects.back().y + rects.back().h + Ui::BORDER_WIDTH / 2.0;
+    const double gap_bottom = view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
+    Ui::draw_text_centered(
+        canvas, _font, "Tap anywhere outside buttons to close", view,
+        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
+        Ui::HINT_SIZE, Ui::DIM_GRAY);
 }
 
 nlohmann::json SpellMenu::dump_state() const {

@@ -128,6 +128,17 @@ void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, cons
     draw_rect_border(canvas, inner, frame, BORDER_WIDTH);
 }
 
+double centered_baseline(Canvas& canvas, const Font& font, int size, double top, double height) {
+    const double cap = canvas.font_metrics(font, size).cap_height;
+    return std::floor(top + (height + cap) / 2.0);
+}
+
+void draw_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect, int size,
+                const Color& color) {
+    draw_text_centered_in(canvas, font, text, rect.x, rect.w,
+                          centered_baseline(canvas, font, size, rect.y, rect.h), size, color);
+}
+
 void draw_text_centered_in(Canvas& canvas, const Font& font, std::string_view text, double left,
                            double width, double baseline_y, int size, const Color& color) {
     const Vec2 extent = canvas.measure_text(font, text, size);
@@ -171,10 +182,7 @@ void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& styl
 void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const ButtonStyle& style,
                  std::string_view label) {
     draw_button_frame(canvas, rect, style);
-    const Vec2 extent = canvas.measure_text(font, label, LABEL_SIZE);
-    const double baseline = rect.y + (rect.h + extent.y) / 2.0 - 4.0;
-    canvas.draw_text(font, label, {rect.x + (rect.w - extent.x) / 2.0, baseline}, LABEL_SIZE,
-                     style.label);
+    draw_label(canvas, font, label, rect, LABEL_SIZE, style.label);
 }
 
 void OptionOverlay::_become_open() {

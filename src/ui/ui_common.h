@@ -94,6 +94,12 @@ void draw_rect_border(Canvas& canvas, const Rect& rect, const Color& color, doub
 // The opaque background and the 3-px frame 20 px inside the view's edges.
 void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame);
 
+// The baseline, on a whole pixel, that centres a line's capitals between `top` and
+// `top + height`: text that belongs to a row, a cell or a button sits inside it.
+double centered_baseline(Canvas& canvas, const Font& font, int size, double top, double height);
+// Text centred both ways in `rect`, its capitals on the middle.
+void draw_label(Canvas& canvas, const Font& font, std::string_view text, const Rect& rect, int size,
+                const Color& color);
 // Text centred between `left` and `left + width`, at the given baseline.
 void draw_text_centered_in(Canvas& canvas, const Font& font, std::string_view text, double left,
                            double width, double baseline_y, int size, const Color& color);
@@ -122,8 +128,7 @@ struct ButtonPalette {
 ButtonStyle button_style(const ButtonPalette& palette, bool selected, bool hovered,
                          double anim_time);
 
-// Background fill, 3-px border, then the label at size 32 centred, its baseline at
-// top + (height + label height) / 2 - 4.
+// Background fill, 3-px border, then the label at size 32 centred both ways (draw_label).
 void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const ButtonStyle& style,
                  std::string_view label);
 // The fill and border only, for buttons with their own text lines.

@@ -110,3 +110,82 @@ TEST(FileDataDirTest, EnsureFolderCreatesMissingParents) {
     EXPECT_TRUE(std::filesystem::is_directory(nested));
     EXPECT_FALSE(FileDataDir::ensure_folder(""));
 }
+
+// A file that is a symbolic link: the write replaces what the link leads to, through chains
+// and relative links, creating it when missing; the link itself stays, and the temporary file
+// is made (and cleaned up) beside the target.
+TEST(FileDataDirTest, WritesThroughSymbolicLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link in the data folder -> to
+        std::string target;  // the file that must hold the text afterwards, under `other`
+        bool target_exists;
+    };
+    const std::vector<Case> cases = {
+        {"an absolute link", {{"save.json", "@/real.json"}}, "real.json", true},
+        {"a dangling link", {{"save.json", "@/new.json"}}, "new.json", false},
+        {"a relative link", {{"save.json", "../other/real.json"}}, "real.json", true},
+        {"a chain of links",
+         {{"save.json", "hop.json"}, {"hop.json", "@/real.json"}},
+         "real.json",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        fs::create_directories(tmp.file("data"));
+        fs::create_directories(tmp.file("other"));
+        const std::string other = tmp.file("other");
+        if (c.target_exists)
+            tmp.put("other/" + c.target, "old");
+        for (const auto& [link, to] : c.links) {
+            std::string where = to[0] == '@' ? other + to.substr(1) : to;
+            fs::create_symlink(where, tmp.file("data/" + link));
+        }
+        tmp.put("other/" + c.target + ".tmp-77", "left by a crash");
+        FileDataDir dir(tmp.file("data"));
+        std::string error;
+        ASSERT_TRUE(dir.write_atomic("save.json", "new", error)) << error;
+        EXPECT_TRUE(fs::is_symlink(tmp.file("data/save.json")));
+        EXPECT_EQ(tmp.get("other/" + c.target), "new");
+        EXPECT_EQ(dir.read_text("save.json"), "new");
+        EXPECT_EQ(entries(other), std::vector<std::string>{c.target});
+    }
+
+    TempFolder tmp;
+    fs::create_symlink("b.json", tmp.file("a.json"));
+    fs::create_symlink("a.json", tmp.file("b.json"));
+    FileDataDir dir(tmp.path());
+    std::string error;
+    EXPECT_FALSE(dir.write_atomic("a.json", "x", error));
+    EXPECT_EQ(error, "open: Too many levels of symbolic links");
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"a.json", "b.json"}));
+}
+
+// No data folder at all: nothing is there, and nothing can be written, removed or renamed.
+TEST(FileDataDirTest, WithoutAFolderEveryOperationFails) {
+    FileDataDir dir("");
+    std::string error;
+    EXPECT_FALSE(dir.exists("save.json"));
+    errno = 0;
+    EXPECT_FALSE(dir.read_text("save.json"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(dir.write_atomic("save.json", "x", error));
+    EXPECT_EQ(error, "open: No such file or directory");
+    EXPECT_FALSE(dir.remove("save.json"));
+    EXPECT_FALSE(dir.rename("save.json", "save.json.bak"));
+    EXPECT_EQ(dir.full_path("save.json"), "");
+}
+
+TEST(FileDataDirTest, RenameReplacesTheTarget) {
+    TempFolder tmp;
+    FileDataDir dir(tmp.path());
+    tmp.put("a", "first");
+    tmp.put("b", "second");
+    EXPECT_TRUE(dir.rename("a", "b"));
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"b"});
+    EXPECT_EQ(tmp.get("b"), "first");
+    EXPECT_FALSE(dir.rename("a", "b"));
+    EXPECT_FALSE(dir.rename("b", "../b"));
+}

@@ -97,11 +97,13 @@ TEST_F(DrawTest, SidebarShowsTheHerosStatistics) {
         const DrawOp* op = canvas.find_text(lines[row - 1]);
         ASSERT_NE(op, nullptr) << lines[row - 1];
         EXPECT_EQ(op->from.x, 928.0);
-        EXPECT_EQ(op->from.y, 32.0 * double(row) + 32.0);
+        // Capitals centred in the row: the recording canvas's cap height is 24 at size 32.
+        EXPECT_EQ(op->from.y, 32.0 * double(row) + 28.0);
         EXPECT_EQ(op->color, Colors::GRAY);
     }
     EXPECT_EQ(canvas.count(DrawOp::TEXT, "|"), 19u);
     EXPECT_EQ(canvas.find_text("|")->from.x, 28 * 32 + 8.0);
+    EXPECT_EQ(canvas.find_text("|")->from.y, 32.0 + 28.0);
 }
 
 TEST_F(DrawTest, XpPercentageIsProgressThroughTheLevel) {
@@ -141,7 +143,7 @@ TEST_F(DrawTest, MessageFadesOverItsLastHalfSecond) {
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(op->color, (Color{0.2, 0.4, 0.6, row.alpha}));
         EXPECT_EQ(op->from.x, 32.0);
-        EXPECT_EQ(op->from.y, 32.0);
+        EXPECT_EQ(op->from.y, 28.0);
     }
 }
 

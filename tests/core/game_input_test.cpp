@@ -22,7 +22,20 @@ enum Situation : unsigned {
     ON_CHEST = 128,
     ON_STAIRS = 256,
     BUTTONS_HIDDEN = 512,
+    // The release's own press reached the world first (before any overlay opened).
+    PRESSED = 1024,
 };
+
+// The press whose release the event is; the event itself when it is no release.
+InputEvent matching_press(const InputEvent& release) {
+    if (release.is_key_up(Key::SPACE))
+        return InputEvent::key_down(Key::SPACE);
+    if (release.type == InputType::ACTION_RELEASE)
+        return InputEvent::action_press(release.action);
+    if (release.is_left_release())
+        return InputEvent::mouse(InputType::MOUSE_PRESS, release.position);
+    return release;
+}
 
 Vec2 centre(const Rect& r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
@@ -64,7 +77,10 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
     const Row rows[] = {
         {"1 Escape in a fight", FIGHT, esc, "fight"},
         {"1 Escape in a fight, even with the pause menu open", FIGHT | PAUSE, esc, "pause fight"},
-        {"2 Escape closes the spell menu first", PAUSE | SPELL, esc, "pause"},
+        {"2 Escape closes the pause menu first: it is drawn on top", PAUSE | SPELL, esc, "spell"},
+        {"2 Escape closes the pause menu over the chest prompt", PAUSE | CHEST_PROMPT, esc,
+         "chest"},
+        {"2 Escape closes the spell menu", SPELL | CHEST_PROMPT, esc, "chest"},
         {"2 Escape goes to the chest prompt", CHEST_PROMPT, esc, ""},
         {"2 Escape closes the prompt while the hero dies behind it", CHEST_PROMPT | DEAD, esc, ""},
         {"2 Escape goes to the victory screen", VICTORY, esc, "victory title"},
@@ -100,17 +116,30 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         {"10 Space press in a fight", FIGHT | ON_CHEST, space_down, "fight"},
         {"10 act press in a fight", FIGHT | ON_CHEST, act_press, "fight"},
         {"10 action button press in a fight", FIGHT | ON_CHEST, act_button_press, "fight"},
-        {"11 Space release on a chest", ON_CHEST, space_up, "chest"},
-        {"11 act release on a chest", ON_CHEST, act_release, "chest"},
-        {"11 action button release on a chest", ON_CHEST, act_button_release, "chest"},
-        {"11 release on a chest during a fight", FIGHT | ON_CHEST, space_up, "chest fight"},
+        {"11 Space release on a chest", ON_CHEST | PRESSED, space_up, "chest"},
+        {"11 act release on a chest", ON_CHEST | PRESSED, act_release, "chest"},
+        {"11 action button release on a chest", ON_CHEST | PRESSED, act_button_release, "chest"},
+        {"11 release on a chest during a fight", FIGHT | ON_CHEST | PRESSED, space_up,
+         "chest fight"},
+        {"11 ACT released on a chest during a fight opens the prompt, no flight",
+         FIGHT | ON_CHEST | PRESSED, act_button_release, "chest fight"},
+        {"11 a release without its press on a chest", ON_CHEST, space_up, ""},
+        {"11 a release whose press went to the pause menu", ON_CHEST | PRESSED | PAUSE, act_release,
+         "pause"},
         {"11 Space press on a chest", ON_CHEST, space_down, ""},
-        {"12 Space release on the stairs", ON_STAIRS, space_up, "descended"},
-        {"12 act release on the stairs", ON_STAIRS, act_release, "descended"},
-        {"12 action button release on the stairs", ON_STAIRS, act_button_release, "descended"},
+        {"12 Space release on the stairs", ON_STAIRS | PRESSED, space_up, "descended"},
+        {"12 a release without its press on the stairs", ON_STAIRS, space_up, ""},
+        {"12 an act release without its press on the stairs", ON_STAIRS, act_release, ""},
+        {"12 act release on the stairs", ON_STAIRS | PRESSED, act_release, "descended"},
+        {"12 action button release on the stairs", ON_STAIRS | PRESSED, act_button_release,
+         "descended"},
         {"12 Space press on the stairs", ON_STAIRS, space_down, ""},
         {"12 a release elsewhere on the stairs", ON_STAIRS, release_elsewhere, ""},
-        {"12 the stairs during a fight", FIGHT | ON_STAIRS, space_up, "fight"},
+        {"12 the stairs during a fight", FIGHT | ON_STAIRS | PRESSED, space_up, "fight"},
+        {"ACT released in a fight flees", FIGHT | PRESSED, act_button_release, ""},
+        {"ACT released in a fight without its press", FIGHT, act_button_release, "fight"},
+        {"the act key released in a fight does not flee", FIGHT | PRESSED, act_release, "fight"},
+        {"Space released in a fight does not flee", FIGHT | PRESSED, space_up, "fight"},
         {"13 another key", EXPLORING, other, ""},
         {"13 Space release off the stairs and chests", EXPLORING, space_up, ""},
         {"flee key in a fight", FIGHT, f, ""},
@@ -122,7 +151,7 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         {"focus lost in a fight", FIGHT, focus_lost, "pause fight"},
         {"focus lost with the pause menu open", PAUSE, focus_lost, "pause"},
         {"focus lost with the spell menu open", SPELL, focus_lost, "spell"},
-        {"focus lost over the chest prompt", CHEST_PROMPT, focus_lost, "chest"},
+        {"focus lost over the chest prompt", CHEST_PROMPT, focus_lost, "pause chest"},
         {"focus lost over the victory screen", VICTORY, focus_lost, "victory"},
         {"focus lost while dead", DEAD, focus_lost, ""},
     };
@@ -141,7 +170,7 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         game.pause_menu.selected_index = game.spell_menu.selected_index = 0;
         game.chest_popup.selected_index = 0;
         host.switched_to.clear();
-        Access::next_frame(game);
+        Access::forget_input(game);
         const unsigned sit = row.situation;
         if (sit & ON_CHEST)
             game.player.pos = at('C');
@@ -149,6 +178,8 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
             game.player.pos = at('>');
         if (sit & FIGHT)
             Access::start_combat(game, monster(), false);
+        if (sit & PRESSED)
+            game.handle_input(matching_press(row.event));
         if (sit & PAUSE)
             game.pause_menu.open();
         if (sit & SPELL)
@@ -193,9 +224,12 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
     }
 }
 
+// LEAVE IT chosen by Space: the release of that Space belongs to the prompt's choice and does
+// not reopen it; pressing and releasing Space again does.
 TEST_F(InputRoutingTest, ReleasingTheActKeyAgainReopensADeclinedChest) {
     set_floor({"C."});
     game.player.pos = at('C');
+    game.handle_input(InputEvent::key_down(Key::SPACE));
     game.handle_input(InputEvent::key_up(Key::SPACE));
     ASSERT_TRUE(game.chest_popup.is_open());
     game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // LEAVE IT
@@ -203,22 +237,31 @@ TEST_F(InputRoutingTest, ReleasingTheActKeyAgainReopensADeclinedChest) {
     EXPECT_FALSE(game.chest_popup.is_open());
     EXPECT_TRUE(game.dungeon->has_chest_at(at('C')));
     game.handle_input(InputEvent::key_up(Key::SPACE));
+    EXPECT_FALSE(game.chest_popup.is_open());
+    game.handle_input(InputEvent::key_down(Key::SPACE));
+    game.handle_input(InputEvent::key_up(Key::SPACE));
     EXPECT_TRUE(game.chest_popup.is_open());
 }
 
-// A finger lifted from ACT brings an act release and a left release at the same point in one
-// frame: together they are one tap, so the prompt it opens is not answered by it too.
+InputEvent in_stroke(InputEvent event, uint64_t stroke) {
+    event.stroke = stroke;
+    return event;
+}
+
+// A finger lifted from ACT brings an act release and a left release at the same point, one
+// stroke: together they are one tap, so the prompt it opens is not answered by it too.
 TEST_F(InputRoutingTest, OneTapOnActOnAChestOnlyOpensThePrompt) {
     set_floor({"C."});
     game.player.pos = at('C');
     const Vec2 act{1040, 352};
-    game.handle_input(InputEvent::action_release(Action::UI_ACTION));
-    game.handle_input(InputEvent::mouse(InputType::MOUSE_RELEASE, act));
+    game.handle_input(in_stroke(InputEvent::action_press(Action::UI_ACTION), 5));
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, act), 5));
+    game.handle_input(in_stroke(InputEvent::action_release(Action::UI_ACTION), 6));
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, act), 6));
     EXPECT_TRUE(game.chest_popup.is_open());
     EXPECT_TRUE(game.dungeon->has_chest_at(at('C')));
     // A later release there is the player's own and reaches the prompt.
-    Access::next_frame(game);
-    game.handle_input(InputEvent::mouse(InputType::MOUSE_RELEASE, act));
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, act), 7));
     EXPECT_FALSE(game.dungeon->has_chest_at(at('C')));
 }
 
@@ -236,6 +279,106 @@ TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
         EXPECT_EQ(last_message(),
                   on_temple ? "Game saved at the temple!" : "You can only save at a temple!");
         game.pause_menu.close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class OverlayStackTest : public GameFixture {};
+
+// Every pair of overlays that can be open at once: the one that takes the next event is the one
+// drawn last, on top, and after it closes the touch buttons stay hidden under the other.
+TEST_F(OverlayStackTest, TheOverlayWithTheInputIsDrawnOnTop) {
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    const Vec2 spells = centre(game.touch_controls.get_spells_button_rect());
+    InputEvent focus_lost;
+    focus_lost.type = InputType::FOCUS_LOST;
+    enum Under { CHEST, VICTORY, SPELL, DEAD_CHEST };
+    struct Row {
+        const char* name;
+        Under under;
+        InputEvent opener;
+        const char* top_title;  // the title drawn last
+        const char* top;        // the overlay whose selection a "ui_down" moves
+    };
+    const Row rows[] = {
+        {"S over the chest prompt", CHEST, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"spells button over the chest prompt", CHEST,
+         InputEvent::mouse(InputType::MOUSE_PRESS, spells), "SPELLS", "spell"},
+        {"menu button over the chest prompt", CHEST,
+         InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
+        {"focus lost over the chest prompt", CHEST, focus_lost, "PAUSED", "pause"},
+        {"S over the victory screen", VICTORY, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"menu button over the victory screen", VICTORY,
+         InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
+        {"menu button over the spell menu", SPELL, InputEvent::mouse(InputType::MOUSE_PRESS, menu),
+         "PAUSED", "pause"},
+        {"the hero dies behind the chest prompt", DEAD_CHEST, InputEvent::key_down(Key::OTHER),
+         "CHEST", "chest"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        set_floor({"C.", ".."});
+        game.player = Player();
+        game.player.pos = at('C');
+        game.pause_menu.close();
+        game.spell_menu.close();
+        game.chest_popup.close();
+        game.victory_screen.close();
+        game.death_anim.reset();
+        game.touch_controls.show();
+        Access::forget_input(game);
+        switch (row.under) {
+            case CHEST:
+            case DEAD_CHEST:
+                game.chest_popup.open();
+                break;
+            case VICTORY:
+                game.victory_screen.show(17);
+                break;
+            case SPELL:
+                game.spell_menu.open();
+                break;
+        }
+        if (row.under == DEAD_CHEST) {
+            game.player.hp = 0;
+            game.death_anim.anim_phase = DeathAnimation::POPUP;
+        }
+        game.handle_input(row.opener);
+
+        RecordingCanvas canvas;
+        game.draw(canvas);
+        std::string last_title;
+        for (const std::string& text : canvas.texts()) {
+            for (const char* title : {"PAUSED", "SPELLS", "CHEST", "VICTORY!", "YOU HAVE FALLEN"})
+                if (text == title)
+                    last_title = text;
+        }
+        EXPECT_EQ(last_title, row.top_title);
+
+        const int64_t pause = game.pause_menu.selected_index;
+        const int64_t spell = game.spell_menu.selected_index;
+        const int64_t chest = game.chest_popup.selected_index;
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));
+        std::string moved;
+        if (game.pause_menu.selected_index != pause)
+            moved += "pause";
+        if (game.spell_menu.selected_index != spell)
+            moved += "spell";
+        if (game.chest_popup.selected_index != chest)
+            moved += "chest";
+        EXPECT_EQ(moved, row.top);
+
+        // Closing the top one leaves the buttons hidden under the one beneath.
+        if (std::string(row.top) == "pause")
+            game.pause_menu.close();
+        else if (std::string(row.top) == "spell")
+            game.spell_menu.close();
+        if (row.under != DEAD_CHEST) {
+            EXPECT_FALSE(game.touch_controls.is_visible());
+        }
     }
 }
 

@@ -34,8 +34,10 @@ TEST_F(GameLoopTest, EachSituationRunsOnlyItsPartsOfTheFrame) {
     };
     const Row rows[] = {
         {"exploring", NOTHING, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
-        {"chest prompt open", CHEST, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
-        {"victory screen open", VICTORY, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1}},
+        // The game runs on behind the chest prompt, but the hero stays on the chest.
+        {"chest prompt open", CHEST, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0}},
+        // Nothing may hurt a hero who has won.
+        {"victory screen open", VICTORY, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"pause menu open", PAUSE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"spell menu open", SPELL, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"hero dead", DEAD, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -70,6 +72,7 @@ TEST_F(GameLoopTest, EachSituationRunsOnlyItsPartsOfTheFrame) {
                 game.spell_menu.open();
                 break;
             case CHEST:
+                game.dungeon->chests.push_back(game.player.pos);
                 game.chest_popup.open();
                 break;
             case VICTORY:
@@ -217,6 +220,44 @@ TEST_F(GameLoopTest, ImmediateMessageReplacesAndFightStartClearsTheRow) {
     game.message_timer = 0.0;
     game.show_message("next");
     EXPECT_EQ(messages(), std::vector<std::string>{"next"});
+}
+
+// An answer to the player is on the row at once, even in a fight whose rounds post a message
+// every two seconds; the fight's next message replaces it no sooner than a second later.
+TEST_F(GameLoopTest, AnAnswerHoldsTheRowASecondAgainstTheFight) {
+    set_floor({"@M..."});
+    Access::start_combat(game, monster(), true);
+    game.show_message("queued behind the fight");
+    run(59, 1.0 / 60);                                // the first round comes at 1 s
+    game.handle_input(InputEvent::key_down(Key::S));  // refused in a fight
+    EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
+    // Rounds are dealt meanwhile, but their news waits for the answer's second.
+    std::vector<std::string> rows;
+    for (int frame = 0; frame < 90; ++frame) {
+        game.update(1.0 / 60);
+        if (rows.empty() || rows.back() != game.current_message)
+            rows.push_back(game.current_message);
+        if (frame == 58) {
+            EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
+        }
+    }
+    ASSERT_GE(rows.size(), 2U);
+    EXPECT_EQ(rows[0], "Can't cast spells during combat!");
+    EXPECT_NE(rows[1].find("Slime"), std::string::npos) << rows[1];
+}
+
+// What was queued for a living hero is dropped when he dies: no healing news during or after
+// the death sequence.
+TEST_F(GameLoopTest, QueuedMessagesDieWithTheHero) {
+    set_floor({"@...."});
+    game.show_message("first");
+    game.show_message("The temple's light heals you... (+1 HP)");
+    game.player.hp = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        game.update(1.0 / 60);
+        ASSERT_EQ(game.current_message.find("heals"), std::string::npos) << frame;
+    }
+    EXPECT_TRUE(game.message_queue.empty());
 }
 
 TEST_F(GameLoopTest, HealingIntervalDependsOnTempleRegenerationAndFight) {

@@ -244,6 +244,7 @@ TEST_F(TileTest, InvisibilityBlindsMonstersUntilTheNextFight) {
     EXPECT_FALSE(monster(1).is_aware);
     EXPECT_EQ(messages(), std::vector<std::string>{"You fade from sight! Monsters can't see you."});
 
+    run(60, 1.0 / 60);  // the answer's moment on the row
     Access::start_combat(game, monster(0), true);
     EXPECT_FALSE(game.player.is_invisible);
     // The notice takes the cleared row and the fight's opening replaces it at once.

@@ -44,6 +44,13 @@ struct Log {
     Ui::Callback redraw() {
         return [this] { ++redraws; };
     }
+    // A query that is noted like a callback and gives `result`.
+    Ui::BoolQuery answer(std::string name, const bool& result) {
+        return [this, name, &result] {
+            calls.push_back(name);
+            return result;
+        };
+    }
     Ui::MessageCallback message() {
         return [this](const std::string& text, const Color& color, bool immediate) {
             EXPECT_FALSE(immediate);
@@ -78,10 +85,11 @@ struct PauseHarness : Harness {
     FakeHost& host;
     Log& log;
     PauseMenu menu;
+    bool saved = true;
     PauseHarness(FakeHost& h, Log& l, bool wired) : host(h), log(l), menu(h) {
         if (wired)
             menu.set_callbacks(
-                log.note("save"), log.message(), log.note("quit"), log.redraw(),
+                log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
                 [] {
                     return Rect{1092, 12, 48, 48};
                 },
@@ -335,7 +343,7 @@ TEST(UiCommon, BorderIsFourLinesCentredOnTheEdgesInDrawingOrder) {
     }
 }
 
-TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
+TEST(UiCommon, ButtonLabelIsCentredOnItsCapitals) {
     RecordingCanvas canvas;
     const Ui::ButtonStyle style{Colors::BLACK, Colors::GRAY, Colors::WHITE};
     Ui::draw_button(canvas, nullptr, {50, 174, 1052, 100}, style, "RESUME");
@@ -343,8 +351,14 @@ TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
     ASSERT_NE(label, nullptr);
     // 6 characters at size 32 measure 96 wide and 32 high.
     EXPECT_DOUBLE_EQ(label->from.x, 50 + (1052 - 96) / 2.0);
-    EXPECT_DOUBLE_EQ(label->from.y, 174 + (100 + 32) / 2.0 - 4);
+    // Capitals centred on the button's middle (cap height 24 at size 32 here).
+    EXPECT_DOUBLE_EQ(label->from.y, 174 + (100 + 24) / 2.0);
     EXPECT_EQ(canvas.ops[0].kind, DrawOp::FILL);
+
+    // The baseline lands on a whole pixel, so that the glyphs stay sharp.
+    canvas.ops.clear();
+    Ui::draw_button(canvas, nullptr, {50, 111.5, 1052, 100}, style, "RESUME");
+    EXPECT_DOUBLE_EQ(canvas.find_text("RESUME")->from.y, 173);
 }
 
 // ---- pause menu
@@ -352,7 +366,7 @@ TEST(UiCommon, ButtonLabelIsCentredWithItsBaselineFromTheLabelHeight) {
 class PauseMenuTest : public ::testing::Test {
   protected:
     void wire(Ui::RectQuery rect, Ui::BoolQuery can_save) {
-        menu.set_callbacks(log.note("save"), log.message(), log.note("quit"), log.redraw(),
+        menu.set_callbacks(log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
                            std::move(rect), log.note("hide"), log.note("show"),
                            std::move(can_save));
     }
@@ -361,6 +375,7 @@ class PauseMenuTest : public ::testing::Test {
     RecordingCanvas canvas;
     PauseMenu menu{host};
     bool on_temple = false;
+    bool saved = true;
 };
 
 TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
@@ -391,6 +406,40 @@ TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
     EXPECT_EQ(log.messages.back().second, Colors::GREEN);
     EXPECT_FALSE(menu.is_open());
     EXPECT_EQ(menu.selected_index, 0);
+}
+
+// SAVE GAME on the temple tells what became of the save, by key and by a click alike.
+TEST_F(PauseMenuTest, SaveTellsWhetherTheGameWasWritten) {
+    struct Case {
+        bool written;
+        bool by_click;
+        const char* text;
+        Color color;
+    };
+    const Case cases[] = {
+        {true, false, "Game saved at the temple!", Colors::GREEN},
+        {false, false, "The game could not be saved!", Colors::ORANGE},
+        {false, true, "The game could not be saved!", Colors::ORANGE},
+    };
+    wire({}, [] { return true; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(c.by_click ? " by click" : " by key"));
+        log = Log();
+        saved = c.written;
+        menu.open();
+        menu.draw(canvas, 0.0);
+        if (c.by_click) {
+            menu.handle_input(release_at(inside(menu.get_option_rects()[PauseMenu::SAVE])), {});
+        } else {
+            menu.handle_input(InputEvent::action_press(Action::UI_DOWN), {});
+            menu.handle_input(InputEvent::key_down(Key::ENTER), {});
+        }
+        EXPECT_TRUE(log.called("save"));
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0].first, c.text);
+        EXPECT_EQ(log.messages[0].second, c.color);
+        EXPECT_FALSE(menu.is_open());
+    }
 }
 
 TEST_F(PauseMenuTest, ReleaseOnTheMenuButtonKeepsItOpenAndAnEmptyRectangleDoesNot) {
@@ -553,6 +602,13 @@ TEST_F(SpellMenuTest, PaintsChargesAndEmptySpells) {
     EXPECT_EQ(canvas.find_text("Double healing rate (stacks)")->from.y, 341.5 + 75);
     EXPECT_EQ(canvas.find_text("SPELLS")->from.y, 80);
     EXPECT_EQ(canvas.find_text("SPELLS")->color, Colors::MEDIUM_PURPLE);
+    // The hint is centred between INVISIBILITY's border (558) and the frame's (586.5), not on
+    // INVISIBILITY: cap height 13.5 at size 18 here.
+    const DrawOp* hint = canvas.find_text("Tap anywhere outside buttons to close");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->from.y, std::floor(558 + (28.5 + 13.5) / 2));
+    EXPECT_EQ(hint->value, 18);
+    EXPECT_EQ(hint->color, Ui::DIM_GRAY);
 }
 
 // ---- chest popup
@@ -761,20 +817,26 @@ TEST_F(VictoryTest, ShowHidesTheControlsThenSwapsTheMusicThenRedraws) {
               (std::vector<std::string>{"hide", "stop_dungeon", "play_victory", "redraw"}));
 }
 
-TEST_F(VictoryTest, OnlyTheChoosingKeysAndAReleaseOnTheButtonQuit) {
+// "Press any key": every fresh key-down or action press, or a release on the button; not
+// auto-repeats, modifiers, the fullscreen key, key-ups or clicks beside the button.
+TEST_F(VictoryTest, AnyFreshKeyOrAReleaseOnTheButtonQuits) {
     victory.handle_input(InputEvent::key_down(Key::ENTER), FULL);  // closed
     victory.show(16);
     log.calls.clear();
-    for (const InputEvent& e : {InputEvent::key_down(Key::OTHER), InputEvent::key_down(Key::S),
-                                InputEvent::key_up(Key::ESCAPE), press_at({60, 440}),
-                                release_at({60, 420}), InputEvent::action_press(Action::UI_UP)})
+    for (const InputEvent& e :
+         {InputEvent::key_down(Key::SPACE, true), InputEvent::key_down(Key::OTHER, true),
+          InputEvent::action_press(Action::UI_ACTION, true), InputEvent::key_down(Key::MODIFIER),
+          InputEvent::key_down(Key::F11), InputEvent::key_up(Key::ESCAPE), press_at({60, 440}),
+          release_at({60, 420}), InputEvent::action_release(Action::UI_ACTION)})
         victory.handle_input(e, FULL);
     EXPECT_TRUE(log.calls.empty());
-    for (const InputEvent& e : {InputEvent::key_down(Key::SPACE), InputEvent::key_down(Key::ENTER),
-                                InputEvent::key_down(Key::ESCAPE),
-                                InputEvent::action_press(Action::UI_ACTION), release_at({50, 428})})
+    for (const InputEvent& e :
+         {InputEvent::key_down(Key::SPACE), InputEvent::key_down(Key::ENTER),
+          InputEvent::key_down(Key::ESCAPE), InputEvent::key_down(Key::OTHER),
+          InputEvent::key_down(Key::S), InputEvent::action_press(Action::UI_ACTION),
+          InputEvent::action_press(Action::UI_UP), release_at({50, 428})})
         victory.handle_input(e, FULL);
-    EXPECT_EQ(log.calls, std::vector<std::string>(5, "quit"));
+    EXPECT_EQ(log.calls, std::vector<std::string>(8, "quit"));
 }
 
 TEST_F(VictoryTest, TheButtonFollowsTheLastPaintAndTheStatisticsUseTheSwordsDepth) {

@@ -264,14 +264,46 @@ TEST_P(PageTest, TouchDragMovesTheOffsetByItsVerticalMovement) {
     EXPECT_EQ(page->scroll_offset, page->max_scroll);
 }
 
-TEST_P(PageTest, EscapeClosesAndNoOtherKeyScrolls) {
+// The keyboard and the pad scroll as the wheel does, each key from where the last left off.
+TEST_P(PageTest, KeysAndThePadScroll) {
+    open_and_paint();
+    const double max = page->max_scroll;
+    // A view of 608 less the margins (200) and a line.
+    const double line = GetParam().name == "instructions" ? InstructionsScreen::LINE_HEIGHT
+                                                          : CreditsScreen::LINE_HEIGHT;
+    const double page_step = std::min(max, 408.0 - line);
+    struct Row {
+        const char* name;
+        InputEvent event;
+        double offset_after;
+    };
+    const Row rows[] = {
+        {"Up at the top", InputEvent::action_press(Action::UI_UP), 0},
+        {"Down", InputEvent::action_press(Action::UI_DOWN), 40},
+        {"Down held (repeat)", InputEvent::action_press(Action::UI_DOWN, true), 80},
+        {"Up", InputEvent::action_press(Action::UI_UP), 40},
+        {"Home", InputEvent::key_down(Key::HOME), 0},
+        {"Page Down", InputEvent::key_down(Key::PAGE_DOWN), page_step},
+        {"Page Up", InputEvent::key_down(Key::PAGE_UP), 0},
+        {"Space", InputEvent::key_down(Key::SPACE), page_step},
+        {"End", InputEvent::key_down(Key::END), max},
+        {"Page Down at the end", InputEvent::key_down(Key::PAGE_DOWN), max},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        send(row.event);
+        EXPECT_DOUBLE_EQ(page->scroll_offset, row.offset_after);
+    }
+    EXPECT_TRUE(page->is_open());
+}
+
+TEST_P(PageTest, EscapeClosesAndNoOtherKeyScrollsOrCloses) {
     open_and_paint();
     page->scroll_offset = 80;
     for (const InputEvent& e :
-         {InputEvent::action_press(Action::UI_DOWN), InputEvent::action_press(Action::UI_UP),
-          InputEvent::action_press(Action::UI_ACTION), InputEvent::key_down(Key::SPACE),
-          InputEvent::key_down(Key::ENTER), InputEvent::key_down(Key::S),
-          InputEvent::key_up(Key::ESCAPE)}) {
+         {InputEvent::action_press(Action::UI_ACTION), InputEvent::key_down(Key::ENTER),
+          InputEvent::key_down(Key::S), InputEvent::key_up(Key::ESCAPE),
+          InputEvent::action_press(Action::UI_LEFT)}) {
         send(e);
     }
     EXPECT_TRUE(page->is_open());

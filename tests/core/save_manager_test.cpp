@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,6 +344,14 @@ TEST_F(SaveManagerTest, SlotInfoSummarisesTheHeroAndFormatsUtc) {
          {1, 1, 16, 16, 0, 0, 253402300799.0, "9999-12-31 23:59"}},
         {R"({"timestamp": 1e300})", {1, 1, 16, 16, 0, 0, 0.0, "1970-01-01 00:00"}},
         {R"({"timestamp": "yesterday"})", {1, 1, 16, 16, 0, 0, 0.0, "1970-01-01 00:00"}},
+        // Numbers as the restore reads them: clamped, past the last floor brought back to it,
+        // never fewer than one hit point.
+        {R"({"player": {"level": 9223372036854775807, "dungeon_level": 23, "hp": 0,
+             "monsters_slain": -1e300, "gold_deposited": 18446744073709551615}})",
+         {SaveRecord::LIMIT, 20, 1, 16, SaveRecord::LIMIT, -SaveRecord::LIMIT, 0.0,
+          "1970-01-01 00:00"}},
+        {R"({"player": {"dungeon_level": -4, "hp": -9, "max_hp": 0}})",
+         {1, 1, 1, 0, 0, 0, 0.0, "1970-01-01 00:00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -394,4 +403,82 @@ TEST_F(SaveManagerTest, UnusableDataDirectoriesFailCleanly) {
                         err("Failed to open save file for reading: Is a directory"),
                         err("Failed to delete save file: Is a directory"),
                     }));
+}
+
+// NEW GAME empties the slot; a file there that is no readable save is kept as the one backup.
+TEST_F(SaveManagerTest, ClearingForANewGameKeepsAnUnreadableFileAsTheBackup) {
+    const std::string good = R"({"version": 1, "player": {"level": 2}})";
+    struct Case {
+        const char* name;
+        std::string save;    // "<missing>": no file
+        std::string backup;  // "<missing>": none before
+        bool folder_as_backup;
+        bool cleared;
+        std::string save_after, backup_after;
+        std::vector<LogLine> logs;
+    };
+    const std::vector<Case> cases = {
+        {"no file", "<missing>", "<missing>", false, true, "<missing>", "<missing>", {}},
+        {"a readable save is deleted",
+         good,
+         "old",
+         false,
+         true,
+         "<missing>",
+         "old",
+         {info("Save file in slot 1 deleted")}},
+        {"an unreadable file becomes the backup",
+         "{ not json",
+         "<missing>",
+         false,
+         true,
+         "<missing>",
+         "{ not json",
+         {info("Unreadable save file in slot 1 kept as savegame_1.json.bak")}},
+        {"and replaces an older backup",
+         "[1, 2]",
+         "older",
+         false,
+         true,
+         "<missing>",
+         "[1, 2]",
+         {info("Unreadable save file in slot 1 kept as savegame_1.json.bak")}},
+        {"a backup that cannot be made keeps the file",
+         "{ not json",
+         "",
+         true,
+         false,
+         "{ not json",
+         "<missing>",
+         {err("Failed to keep a copy of the unreadable save file: Is a directory")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tmp.file("savegame_1.json.bak"));
+        std::filesystem::remove(tmp.file("savegame_1.json"));
+        if (c.save != "<missing>")
+            tmp.put("savegame_1.json", c.save);
+        if (c.folder_as_backup)
+            ASSERT_TRUE(FileDataDir::ensure_folder(tmp.file("savegame_1.json.bak/x")));
+        else if (c.backup != "<missing>")
+            tmp.put("savegame_1.json.bak", c.backup);
+        logs.clear();
+        EXPECT_EQ(store.clear_for_new_game(0), c.cleared);
+        EXPECT_EQ(tmp.get("savegame_1.json"), c.save_after);
+        if (!c.folder_as_backup) {
+            EXPECT_EQ(tmp.get("savegame_1.json.bak"), c.backup_after);
+        }
+        EXPECT_EQ(logs, c.logs);
+    }
+}
+
+// A save file that is a symbolic link keeps being one: the save replaces the file it leads to.
+TEST_F(SaveManagerTest, ASaveThatIsALinkStaysALink) {
+    TempFolder elsewhere;
+    elsewhere.put("mine.json", "{}");
+    std::filesystem::create_symlink(elsewhere.file("mine.json"), tmp.file("savegame_1.json"));
+    ASSERT_TRUE(store.save_game(0, {{"hp", 7}}, 3, {}));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.file("savegame_1.json")));
+    EXPECT_EQ(json::parse(elsewhere.get("mine.json"))["player"]["hp"], 7);
+    EXPECT_EQ(store.get_slot_info(0)->hp, 7);
 }

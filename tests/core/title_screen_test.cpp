@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* SAVE_FILE = "savegame_1.json";
+constexpr const char* BACKUP_FILE = "savegame_1.json.bak";
+constexpr const char* GARBAGE_SAVE = "{ not json";
 // 2023-11-14 22:13:20 UTC
 constexpr const char* GOOD_SAVE =
     R"({"version": 1, "timestamp": 1700000000.5,
@@ -58,11 +60,11 @@ class TitleScreenTest : public ::testing::Test {
         SaveManager::active_slot = 0;
     }
     void put_slot(Slot slot) {
-        host.data.files.erase(SAVE_FILE);
+        host.data.files.clear();
         if (slot == Slot::SAVED)
             host.data.files[SAVE_FILE] = GOOD_SAVE;
         else if (slot == Slot::GARBAGE)
-            host.data.files[SAVE_FILE] = "{ not json";
+            host.data.files[SAVE_FILE] = GARBAGE_SAVE;
     }
     std::unique_ptr<TitleScreen> make_started() {
         auto title = std::make_unique<TitleScreen>(host, saves);
@@ -78,7 +80,8 @@ class TitleScreenTest : public ::testing::Test {
 TEST_F(TitleScreenTest, InputRules) {
     struct Expect {
         bool switched = false;
-        bool file_kept = true;  // the slot's file, if there was one, is still there
+        bool file_kept = true;   // the slot's file, if there was one, is still there
+        bool backed_up = false;  // the slot's file was kept as its one backup copy
         bool confirming = false;
         bool instructions = false;
         bool credits = false;
@@ -108,14 +111,14 @@ TEST_F(TitleScreenTest, InputRules) {
          Slot::EMPTY,
          {key(Key::ENTER)},
          {.switched = true}},
-        {"a new game deletes an unreadable save first",
+        {"a new game sets an unreadable save aside first",
          Slot::GARBAGE,
          {act()},
-         {.switched = true, .file_kept = false}},
+         {.switched = true, .file_kept = false, .backed_up = true}},
         {"a chosen slot is chosen once",
          Slot::GARBAGE,
          {key(Key::ENTER), act(), press(ON_SLOT), release(ON_SLOT)},
-         {.switched = true, .file_kept = false}},
+         {.switched = true, .file_kept = false, .backed_up = true}},
         // Press, then release.
         {"press and release on the slot",
          Slot::SAVED,
@@ -162,15 +165,18 @@ TEST_F(TitleScreenTest, InputRules) {
          Slot::SAVED,
          {press(ON_DELETE), release(ON_DIALOG_DELETE)},
          {.file_kept = false, .text = "NEW GAME"}},
-        {"N cancels and keeps the marks",
-         Slot::SAVED,
-         {press(ON_DELETE), key(Key::N)},
-         {.pressed = true}},
-        {"Escape cancels", Slot::SAVED, {press(ON_DELETE), key(Key::ESCAPE)}, {.pressed = true}},
+        // The press that opened the dialog is over once the dialog is: no button stays drawn
+        // pressed, and a later release on the slot is no click.
+        {"N cancels and clears the press", Slot::SAVED, {press(ON_DELETE), key(Key::N)}, {}},
+        {"Escape cancels", Slot::SAVED, {press(ON_DELETE), key(Key::ESCAPE)}, {}},
         {"a release on CANCEL cancels",
          Slot::SAVED,
          {press(ON_DELETE), release(ON_DIALOG_CANCEL)},
-         {.pressed = true}},
+         {}},
+        {"a release on the slot after CANCEL activates nothing",
+         Slot::SAVED,
+         {press(ON_DELETE), release(ON_DIALOG_CANCEL), release(ON_SLOT)},
+         {}},
         {"the dialog ignores choosing keys",
          Slot::SAVED,
          {press(ON_DELETE), act(), key(Key::SPACE), key(Key::ENTER)},
@@ -218,6 +224,10 @@ TEST_F(TitleScreenTest, InputRules) {
         EXPECT_EQ(SaveManager::active_slot, x.switched ? 0 : -5);
         bool had_file = row.slot != Slot::EMPTY;
         EXPECT_EQ(host.data.exists(SAVE_FILE), had_file && x.file_kept);
+        EXPECT_EQ(host.data.exists(BACKUP_FILE), x.backed_up);
+        if (x.backed_up) {
+            EXPECT_EQ(host.data.files[BACKUP_FILE], GARBAGE_SAVE);
+        }
         EXPECT_EQ(title->confirming_delete, x.confirming);
         EXPECT_EQ(title->delete_slot, x.confirming ? 0 : -1);
         EXPECT_EQ(title->instructions_screen.is_open(), x.instructions);
@@ -299,7 +309,8 @@ TEST_F(TitleScreenTest, PaintsThePreviewAndTheDeleteButton) {
              Line{"Lvl 3 | Depth 5 | 12 kills", {296, 256}, 18, Colors::LIGHT_GRAY},
              Line{"2023-11-14 22:13", {296, 280}, 14, Ui::DIM_GRAY},
              Line{"X", {843, 233}, 20, Colors::DARK_GRAY},
-             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 64 - 5}, 28, Colors::GRAY},
+             // Capitals centred on the button's middle (cap height 21 at size 28 here).
+             Line{"INSTRUCTIONS", {276 + (600 - 14.0 * 12) / 2, 320 + 60}, 28, Colors::GRAY},
              Line{"Tap a slot to play", {(1152 - 8.0 * 18) / 2, 568}, 16, Colors::DARK_GRAY},
          }) {
         const DrawOp* op = canvas.find_text(l.text);
@@ -337,7 +348,7 @@ TEST_F(TitleScreenTest, PaintsNewGameCentredAndTheDialogOnTop) {
     title->draw(canvas);
     const DrawOp* label = canvas.find_text("NEW GAME");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + (100 + 28) / 2.0 - 5}));
+    EXPECT_EQ(label->from, (Vec2{276 + (600 - 14.0 * 8) / 2, 200 + std::floor((100 + 21) / 2.0)}));
     EXPECT_EQ(canvas.find_text("X"), nullptr);
 
     put_slot(Slot::SAVED);

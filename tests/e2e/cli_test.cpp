@@ -14,8 +14,9 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
     GameRunner runner;
     GameRun help = runner.run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--headless", "--seed", "--script", "--frames", "--fps", "--data-dir",
-                             "--assets", "--screenshot", "--dump-state", "--fullscreen"})
+    for (const char* flag :
+         {"--headless", "--seed", "--script", "--frames", "--fps", "--data-dir", "--assets",
+          "--screenshot", "--dump-state", "--fullscreen", "--map-view"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     GameRun version = runner.run({"--version"});
     EXPECT_EQ(version.status, 0);

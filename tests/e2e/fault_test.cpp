@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -113,7 +114,15 @@ TEST_P(DataFolderFaultTest, SavingFailsWithItsLogLineAndPlayGoesOn) {
             chmod(data.c_str(), 0500);
             break;
     }
-    expect_sound(game.dump_after(OPEN_PAUSE_SAVE), "game");
+    std::optional<nlohmann::json> saving = game.dump_after(OPEN_PAUSE_SAVE);
+    expect_sound(saving, "game");
+    // The player is told, in place of the word that the game was saved.
+    const nlohmann::json& message = (*saving)["game"]["message"];
+    const nlohmann::json failed = "The game could not be saved!";
+    EXPECT_TRUE(message["text"] == failed ||
+                std::find(message["queue"].begin(), message["queue"].end(), failed) !=
+                    message["queue"].end())
+        << message;
     // Play on: walk about, open and close the menus, then leave for the title and come back.
     expect_sound(game.dump_after("hold ui_left\nwait 2\nrelease ui_left\nkey S\nframes 2\nkey "
                                  "Escape\nframes 2\nhold ui_down\nwait 2\nrelease ui_down\n"),
@@ -194,6 +203,9 @@ TEST_P(BadSaveTest, TheTitleOffersNewGameAndANewGameStarts) {
     EXPECT_EQ((*title)["title"]["buttons"][0]["text"], "NEW GAME");
     std::optional<nlohmann::json> play = game.dump_after("action ui_action\nframes 3\n");
     expect_sound(play, "game");
+    // The file that was no save is kept as the one backup copy.
+    EXPECT_FALSE(fs::exists(data + "/" + SaveManager::file_name(0)));
+    EXPECT_TRUE(file_text(data + "/" + SaveManager::backup_name(0)) == GetParam().content);
     EXPECT_EQ((*play)["game"]["player"]["level"], 1);
     EXPECT_EQ((*play)["game"]["player"]["dungeon_level"], 1);
     game.send("quit\n");

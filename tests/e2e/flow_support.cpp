@@ -132,7 +132,8 @@ bool hero_dead(const json& state) {
     return state["game"]["player"]["hp"].get<int64_t>() <= 0;
 }
 
-FlowGame::FlowGame(uint64_t seed, const std::string& data_dir) : _game(flow_args(seed, data_dir)) {}
+FlowGame::FlowGame(uint64_t seed, const std::string& data_dir, const std::string& stderr_path)
+    : _game(flow_args(seed, data_dir), stderr_path) {}
 
 json FlowGame::start() {
     send_all({"action ui_action", "frames 2"});

@@ -42,7 +42,8 @@ class FlowGame {
   public:
     static constexpr int FPS = 20;
 
-    FlowGame(uint64_t seed, const std::string& data_dir);
+    // `stderr_path` names a file to keep the game's error log in; empty keeps the test's own.
+    FlowGame(uint64_t seed, const std::string& data_dir, const std::string& stderr_path = "");
 
     // From the title screen, the slot button: a new game, or the saved one; the state after.
     nlohmann::json start();

@@ -2,6 +2,7 @@
 // temple and coming back, the menus and a chest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "flow_support.h"
@@ -154,7 +155,18 @@ TEST(GameFlowTest, TheTempleSavesAndTheNextRunContinuesThere) {
     EXPECT_EQ(now["dungeon_seed"], was["dungeon_seed"]);
     EXPECT_EQ(now["sword_level"], was["sword_level"]);
     EXPECT_EQ(now["floor"], was["floor"]);
-    EXPECT_EQ(now["fog"]["revealed_tiles"], was["fog"]["revealed_tiles"]);
+    // The fog as saved, and the hero's cell and its neighbours lit at once (some of them were
+    // still waiting to be revealed when the temple saved).
+    json lit = was["fog"]["revealed_tiles"];
+    const Cell hero = hero_cell(saved);
+    for (const auto& [dx, dy] : std::vector<std::pair<int64_t, int64_t>>{
+             {0, 0}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}) {
+        const json cell = json::array({hero.x + dx, hero.y + dy});
+        if (std::find(lit.begin(), lit.end(), cell) == lit.end())
+            lit.push_back(cell);
+    }
+    EXPECT_EQ(now["fog"]["revealed_tiles"], lit);
+    EXPECT_TRUE(now["fog"]["reveal_queue"].empty());
     EXPECT_EQ(now["message"]["text"], "Welcome back, adventurer!");
     EXPECT_EQ(again.quit(), 0);
     EXPECT_TRUE(is_view_png(shot));

@@ -40,7 +40,9 @@ class GameRunner {
 // A running game fed line by line over a pipe, to talk to it as it plays.
 class GameProcess {
   public:
-    explicit GameProcess(const std::vector<std::string>& args) : _pipe(MIRETHUL_BINARY, args) {}
+    // `stderr_path` empty keeps the caller's standard error.
+    explicit GameProcess(const std::vector<std::string>& args, const std::string& stderr_path = "")
+        : _pipe(MIRETHUL_BINARY, args, stderr_path) {}
 
     void send(const std::string& line) { _pipe.send(line + "\n"); }
     // The next line of its standard output; none at its end.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -167,4 +168,62 @@ TEST_F(SdlCanvasTest, TextAppearsTintedAndEachStringIsRenderedOnce) {
     auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
     EXPECT_EQ(one.y, TTF_FontHeight(sdl_font->sized(24)->font));
     EXPECT_EQ(canvas->measure_text(font, "", 24).x, 0);
+}
+
+TEST_F(SdlCanvasTest, InkBoxIsWhereTheGlyphsLightUp) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* text;
+        int size;
+        Vec2 baseline;
+    };
+    const Case cases[] = {
+        {"H", 32, {10, 40}},     {"Hg", 24, {4, 30}},  {"|", 32, {20, 36}},
+        {"\u2020", 32, {8, 36}}, {"(y)", 18, {2, 50}}, {"_", 32, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        canvas->draw_text(font, c.text, c.baseline, c.size, Colors::WHITE);
+        int left = SIZE, top = SIZE, right = -1, bottom = -1;
+        for (int y = 0; y < SIZE; ++y) {
+            for (int x = 0; x < SIZE; ++x) {
+                if (red(x, y) == 0)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, 0) << "nothing drawn";
+        const Rect ink = canvas->text_ink_box(font, c.text, c.size);
+        EXPECT_EQ(ink.x + c.baseline.x, left);
+        EXPECT_EQ(ink.y + c.baseline.y, top);
+        EXPECT_EQ(ink.w, right - left + 1);
+        EXPECT_EQ(ink.h, bottom - top + 1);
+    }
+    EXPECT_TRUE(canvas->text_ink_box(font, "", 32).empty());
+    EXPECT_TRUE(canvas->text_ink_box(font, " ", 32).empty());
+    EXPECT_TRUE(canvas->text_ink_box(nullptr, "H", 32).empty());
+}
+
+TEST_F(SdlCanvasTest, FontMetricsComeFromTheFontFile) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    auto* sized = dynamic_cast<SdlFont*>(font.get())->sized(32)->font;
+    const FontMetrics m = canvas->font_metrics(font, 32);
+    EXPECT_EQ(m.ascent, TTF_FontAscent(sized));
+    EXPECT_EQ(m.descent, -TTF_FontDescent(sized));
+    EXPECT_EQ(m.line_height, canvas->measure_text(font, "H", 32).y);
+    // The cap height is the ink of a capital above the baseline.
+    const Rect h = canvas->text_ink_box(font, "H", 32);
+    EXPECT_EQ(m.cap_height, -h.y);
+    EXPECT_NEAR(h.y + h.h, 0, 1);  // down to the baseline, give or take the pixel row on it
+    // Without a font nothing is drawn; the measures stay usable for layout.
+    const FontMetrics none = canvas->font_metrics(nullptr, 20);
+    EXPECT_EQ(none.line_height, 20);
+    EXPECT_GT(none.cap_height, 0);
 }

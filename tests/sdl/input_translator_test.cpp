@@ -125,6 +125,12 @@ TEST(InputTranslatorTest, PhysicalKeysTheGameReadsArriveByName) {
         {SDLK_f, Key::F},
         {SDLK_e, Key::E},
         {SDLK_F11, Key::F11},
+        {SDLK_PAGEUP, Key::PAGE_UP},
+        {SDLK_PAGEDOWN, Key::PAGE_DOWN},
+        {SDLK_HOME, Key::HOME},
+        {SDLK_END, Key::END},
+        {SDLK_LSHIFT, Key::MODIFIER},
+        {SDLK_RCTRL, Key::MODIFIER},
         {SDLK_q, Key::OTHER},
     };
     for (auto [sdl, key] : keys) {
@@ -132,8 +138,11 @@ TEST(InputTranslatorTest, PhysicalKeysTheGameReadsArriveByName) {
         t.key_down(sdl, true);
         t.key_up(sdl);
         ASSERT_GE(t.pending().size(), 2U);
-        EXPECT_TRUE(t.pending().front().is_key_down(key));
-        EXPECT_TRUE(t.pending().front().repeat);
+        auto down = std::find_if(t.pending().begin(), t.pending().end(),
+                                 [](const InputEvent& e) { return e.type == InputType::KEY_DOWN; });
+        ASSERT_NE(down, t.pending().end());
+        EXPECT_TRUE(down->is_key_down(key));
+        EXPECT_TRUE(down->repeat);
         auto up = std::find_if(t.pending().begin(), t.pending().end(),
                                [](const InputEvent& e) { return e.type == InputType::KEY_UP; });
         ASSERT_NE(up, t.pending().end());
@@ -179,7 +188,8 @@ TEST(InputTranslatorTest, FocusLossReleasesEverythingHeld) {
     EXPECT_TRUE(held(t).empty());
     auto& events = t.pending();
     EXPECT_EQ(count(events, InputType::ACTION_RELEASE), 4U);
-    EXPECT_EQ(events.back().type, InputType::FOCUS_LOST);
+    // First, so that the releases after it are known to be let go, not released by the player.
+    EXPECT_EQ(events.front().type, InputType::FOCUS_LOST);
 
     // Keys and fingers let go afterwards release nothing twice.
     t.pending().clear();
@@ -298,4 +308,72 @@ TEST(InputTranslatorTest, GamepadButtons) {
     EXPECT_TRUE(t.input().is_action_pressed(Action::UI_LEFT));
     t.pad_stick(SDL_CONTROLLER_AXIS_LEFTX, 1000);
     EXPECT_FALSE(t.input().is_action_pressed(Action::UI_LEFT));
+}
+
+// One physical press or release is one stroke: its bound action comes first, then the key
+// event, both with the same number; the next press is another stroke; auto-repeats stand alone.
+TEST(InputTranslatorTest, EventsOfOneKeystrokeShareTheirStroke) {
+    InputTranslator t;
+    t.key_down(SDLK_RETURN, false);
+    t.key_down(SDLK_RETURN, true);
+    t.key_up(SDLK_RETURN);
+    t.key_down(SDLK_SPACE, false);
+    const auto& e = t.pending();
+    ASSERT_EQ(e.size(), 7U);
+    EXPECT_TRUE(e[0].is_action_press(Action::UI_ACTION));
+    EXPECT_TRUE(e[1].is_key_down(Key::ENTER));
+    EXPECT_NE(e[0].stroke, 0U);
+    EXPECT_EQ(e[0].stroke, e[1].stroke);
+    EXPECT_EQ(e[2].stroke, 0U);  // the repeat's action press
+    EXPECT_EQ(e[3].stroke, 0U);  // and its key-down
+    EXPECT_TRUE(e[4].is_action_release(Action::UI_ACTION));
+    EXPECT_TRUE(e[5].is_key_up(Key::ENTER));
+    EXPECT_EQ(e[4].stroke, e[5].stroke);
+    EXPECT_NE(e[4].stroke, e[0].stroke);
+    EXPECT_TRUE(e[6].is_key_down(Key::SPACE));
+    EXPECT_NE(e[6].stroke, e[4].stroke);
+}
+
+// The left mouse button on an on-screen button holds its action as a finger does: until the
+// release, or until the pointer leaves the button; sliding onto the next button follows it.
+TEST(InputTranslatorTest, TheMouseHoldsTheTouchButtonUnderIt) {
+    auto button = [](double x, Action action) {
+        TouchButton b;
+        b.texture = std::make_shared<TextureData>();
+        b.texture->width = 48;
+        b.texture->height = 48;
+        b.position = {x, 0};
+        b.action = action;
+        return b;
+    };
+    TouchButton left = button(0, Action::UI_LEFT);
+    TouchButton right = button(100, Action::UI_RIGHT);
+    std::vector<TouchButton*> buttons{&left, &right};
+    InputTranslator t;
+    t.set_buttons(&buttons);
+
+    t.mouse_button(true, MouseButton::LEFT, {10, 10});
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_LEFT});
+    ASSERT_EQ(t.pending().size(), 2U);
+    EXPECT_TRUE(t.pending()[0].is_action_press(Action::UI_LEFT));
+    EXPECT_TRUE(t.pending()[1].is_left_press());
+    EXPECT_EQ(t.pending()[0].stroke, t.pending()[1].stroke);
+    t.pointer_motion({110, 10}, {100, 0});
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_RIGHT});
+    t.pointer_motion({70, 10}, {-40, 0});
+    EXPECT_TRUE(held(t).empty());
+    t.pointer_motion({20, 10}, {-50, 0});
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_LEFT});
+    t.mouse_button(false, MouseButton::LEFT, {20, 10});
+    EXPECT_TRUE(held(t).empty());
+
+    // Moving over a button without the button down, a right click, or a hidden button: nothing.
+    t.pointer_motion({10, 10}, {-10, 0});
+    t.mouse_button(true, MouseButton::RIGHT, {10, 10});
+    EXPECT_TRUE(held(t).empty());
+    t.mouse_button(false, MouseButton::RIGHT, {10, 10});
+    left.visible = false;
+    t.mouse_button(true, MouseButton::LEFT, {10, 10});
+    EXPECT_TRUE(held(t).empty());
+    t.mouse_button(false, MouseButton::LEFT, {10, 10});
 }

@@ -42,13 +42,33 @@ void RecordingCanvas::reset_transform() {
     ops.push_back({DrawOp::RESET_TRANSFORM, {}, {}, "", {}, {}, 0});
 }
 
-void RecordingCanvas::draw_text(const Font&, std::string_view text, const Vec2& baseline, int size,
-                                const Color& color) {
-    ops.push_back({DrawOp::TEXT, {}, color, std::string(text), baseline, {}, double(size)});
+void RecordingCanvas::draw_text(const Font& font, std::string_view text, const Vec2& baseline,
+                                int size, const Color& color) {
+    Rect ink = text_ink_box(font, text, size);
+    ink.x += baseline.x;
+    ink.y += baseline.y;
+    ops.push_back({DrawOp::TEXT, ink, color, std::string(text), baseline, {}, double(size)});
 }
 
 Vec2 RecordingCanvas::measure_text(const Font&, std::string_view text, int size) {
+    if (measurer)
+        return measurer->measure_text(measurer_font, text, size);
     return {0.5 * size * double(text.size()), double(size)};
+}
+
+FontMetrics RecordingCanvas::font_metrics(const Font&, int size) {
+    if (measurer)
+        return measurer->font_metrics(measurer_font, size);
+    return {0.8 * size, 0.2 * size, double(size), 0.75 * size};
+}
+
+Rect RecordingCanvas::text_ink_box(const Font& font, std::string_view text, int size) {
+    if (measurer)
+        return measurer->text_ink_box(measurer_font, text, size);
+    if (text.empty())
+        return {};
+    const double cap = font_metrics(font, size).cap_height;
+    return {0.0, -cap, measure_text(font, text, size).x, cap};
 }
 
 std::vector<std::string> RecordingCanvas::texts() const {

@@ -14,7 +14,8 @@
 struct DrawOp {
     enum Kind { FILL, OUTLINE, LINE, TEXTURE, TEXTURE_RECT, TRANSFORM, RESET_TRANSFORM, TEXT };
     Kind kind = FILL;
-    Rect rect;         // FILL, OUTLINE, TEXTURE_RECT; TEXTURE: position and texture size
+    Rect rect;         // FILL, OUTLINE, TEXTURE_RECT; TEXTURE: position and texture size;
+                       // TEXT: where its ink lies, by text_ink_box
     Color color;       // fill, line, text colour or texture modulation
     std::string name;  // texture name or text
     Vec2 from, to;     // LINE; TRANSFORM: translation in `from`
@@ -22,7 +23,10 @@ struct DrawOp {
 };
 
 // Keeps every operation so a test can assert what was painted and in which order.
-// Text measures 0.5 * size per character wide and `size` high.
+// Text measures 0.5 * size per character wide and `size` high, with ascent 0.8 * size, cap
+// height 0.75 * size, and ink as wide as the text from the cap height down to the baseline.
+// With `measurer` set, every measure is asked of that canvas instead, for `measurer_font`:
+// a real back end's canvas gives a real font's measures while the drawing is recorded.
 class RecordingCanvas : public Canvas {
   public:
     void fill_rect(const Rect& rect, const Color& color) override;
@@ -36,6 +40,11 @@ class RecordingCanvas : public Canvas {
     void draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
                    const Color& color) override;
     Vec2 measure_text(const Font& font, std::string_view text, int size) override;
+    FontMetrics font_metrics(const Font& font, int size) override;
+    Rect text_ink_box(const Font& font, std::string_view text, int size) override;
+
+    Canvas* measurer = nullptr;
+    Font measurer_font;
 
     std::vector<DrawOp> ops;
     // Texts drawn, in order.

@@ -6,8 +6,11 @@
 
 // The game screen's private rules, opened to the tests so each one can be driven alone.
 struct GameScreenAccess {
-    // Events after this count as a later frame's (a frame with no game time passing).
-    static void next_frame(GameScreen& g) { ++g._frame_count; }
+    // Forgets what earlier events left behind: the taken stroke and the armed act presses.
+    static void forget_input(GameScreen& g) {
+        g._taken_stroke = 0;
+        g._disarm_act();
+    }
     static GridPos& prev_player_pos(GameScreen& g) { return g._prev_player_pos; }
 
     static void generate_new_level(GameScreen& g, int64_t seed, bool skip_enemies) {

@@ -50,6 +50,11 @@ TEST(Assets, RegeneratingGivesTheCommittedBytes) {
         EXPECT_TRUE(read_bytes(out / "assets" / name) == read_bytes(ASSETS / name))
             << name << " differs from the committed file: run `make assets` and commit";
     }
+    EXPECT_EQ(file_names(out / "icons"), file_names(SOURCE_ROOT / "icons"));
+    for (const std::string& name : file_names(out / "icons")) {
+        EXPECT_TRUE(read_bytes(out / "icons" / name) == read_bytes(SOURCE_ROOT / "icons" / name))
+            << name << " differs from the committed file: run `make assets` and commit";
+    }
     fs::remove_all(out);
 }
 
@@ -105,8 +110,9 @@ TEST(Assets, FloorMeetsItselfInEveryRotation) {
 
 TEST(Assets, ButtonsAreSemiTransparentPlatesOfTheTouchSizes) {
     const std::pair<const char*, int> buttons[] = {
-        {"up-left", 48},   {"up", 48},   {"up-right", 48},   {"left", 48},    {"right", 48},
-        {"down-left", 48}, {"down", 48}, {"down-right", 48}, {"action", 192}, {"spells", 192}};
+        {"up-left", 48}, {"up", 48},        {"up-right", 48}, {"left", 48},
+        {"right", 48},   {"down-left", 48}, {"down", 48},     {"down-right", 48},
+        {"action", 192}, {"spells", 192},   {"flee", 192}};
     for (const auto& [name, width] : buttons) {
         const tools::Image image = load(std::string(name) + ".png");
         EXPECT_EQ(image.width(), width) << name;
@@ -126,6 +132,25 @@ TEST(Assets, PicturesHaveTheirSizes) {
         EXPECT_EQ(image.width(), width) << name;
         EXPECT_EQ(image.height(), height) << name;
     }
+}
+
+TEST(Assets, DesktopIconsHaveTheirSizesInThePalette) {
+    for (int size : tools::icon_sizes()) {
+        const std::string name = "mirethul-" + std::to_string(size) + ".png";
+        const auto image = tools::load_png((SOURCE_ROOT / "icons" / name).string());
+        ASSERT_TRUE(image.has_value()) << name;
+        EXPECT_EQ(image->width(), size) << name;
+        EXPECT_EQ(image->height(), size) << name;
+        for (const tools::Rgba& p : image->pixels()) {
+            ASSERT_TRUE(p.a == 0 || (p.a == 255 && tools::in_db32(p))) << name;
+        }
+        // Rounded corners, an opaque plate.
+        EXPECT_EQ(image->get(0, 0).a, 0) << name;
+        EXPECT_EQ(image->get(size / 2, size / 2).a, 255) << name;
+    }
+    // The 64-pixel icon is the game's own window icon.
+    EXPECT_EQ(read_bytes(SOURCE_ROOT / "icons" / "mirethul-64.png"),
+              read_bytes(ASSETS / "icon.png"));
 }
 
 TEST(Assets, TracksLoopOnWholeBarsUnderTheLimits) {

@@ -96,6 +96,27 @@ Key key_from_sdl(SDL_Keycode key) {
             return Key::E;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_PAGEUP:
+            return Key::PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return Key::PAGE_DOWN;
+        case SDLK_HOME:
+            return Key::HOME;
+        case SDLK_END:
+            return Key::END;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+            return Key::MODIFIER;
         default:
             return Key::OTHER;
     }
@@ -149,14 +170,24 @@ void InputTranslator::_set_combined(Action& current, uint8_t bits) {
     _drop(old);
 }
 
+// A key's bound action comes before the key event itself: a screen that lets the action act
+// drops the key event of the same stroke (Enter would otherwise choose twice).
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
-    _emit(InputEvent::key_down(key_from_sdl(key), repeat));
+    if (repeat)
+        _stroke = 0;  // each auto-repeat stands alone
+    else
+        _begin_stroke();
     bool is_enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
     if (key == SDLK_F11 || (is_enter && (modifiers & KMOD_ALT))) {
         if (!repeat)
             _fullscreen_toggle = true;
-        return;
+    } else {
+        _bind_key_down(key, repeat);
     }
+    _emit(InputEvent::key_down(key_from_sdl(key), repeat));
+}
+
+void InputTranslator::_bind_key_down(SDL_Keycode key, bool repeat) {
     const auto& bindings = key_bindings();
     auto binding = std::find_if(bindings.begin(), bindings.end(),
                                 [key](const KeyBinding& b) { return b.key == key; });
@@ -185,7 +216,12 @@ void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
 }
 
 void InputTranslator::key_up(SDL_Keycode key) {
+    _begin_stroke();
+    _bind_key_up(key);
     _emit(InputEvent::key_up(key_from_sdl(key)));
+}
+
+void InputTranslator::_bind_key_up(SDL_Keycode key) {
     const auto& bindings = key_bindings();
     auto binding = std::find_if(bindings.begin(), bindings.end(),
                                 [key](const KeyBinding& b) { return b.key == key; });
@@ -204,19 +240,48 @@ void InputTranslator::key_up(SDL_Keycode key) {
 }
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
+    _begin_stroke();
     _pointer = view_point;
+    if (button == MouseButton::LEFT && down && !_mouse_down) {
+        _mouse_down = true;
+        TouchButton* pressed = _button_at(view_point);
+        _mouse_action = pressed ? pressed->action : Action::NONE;
+        _acquire(_mouse_action);
+    } else if (button == MouseButton::LEFT && !down && _mouse_down) {
+        _mouse_down = false;
+        Action held = _mouse_action;
+        _mouse_action = Action::NONE;
+        _drop(held);
+    }
     _emit(InputEvent::mouse(down ? InputType::MOUSE_PRESS : InputType::MOUSE_RELEASE, view_point,
                             button));
 }
 
+// Sliding from one touch button onto the next follows the pointer; off every button, nothing
+// is held.
+void InputTranslator::_follow_pointer(Action& held, Vec2 view_point) {
+    TouchButton* button = _button_at(view_point);
+    Action action = button ? button->action : Action::NONE;
+    if (action == held)
+        return;
+    Action old = held;
+    held = action;
+    _acquire(action);
+    _drop(old);
+}
+
 void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
+    _begin_stroke();
     _pointer = view_point;
+    if (_mouse_down)
+        _follow_pointer(_mouse_action, view_point);
     InputEvent event = InputEvent::mouse(InputType::POINTER_MOTION, view_point);
     event.relative = relative;
     _emit(event);
 }
 
 void InputTranslator::wheel(bool up) {
+    _begin_stroke();
     _emit(InputEvent::mouse(up ? InputType::WHEEL_UP : InputType::WHEEL_DOWN, _pointer));
 }
 
@@ -232,6 +297,7 @@ TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
 }
 
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
+    _begin_stroke();
     _pointer = view_point;
     // A finger id seen again without its up: let go of what it held first.
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
@@ -254,6 +320,7 @@ void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
     // A finger that went down before a focus loss was already let go.
     if (known == _fingers.end())
         return;
+    _begin_stroke();
     _pointer = view_point;
     Action action = known->action;
     _fingers.erase(known);
@@ -262,30 +329,24 @@ void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
 }
 
 void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
+    _begin_stroke();
     _pointer = view_point;
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
                               [finger](const Finger& f) { return f.id == finger; });
-    if (known != _fingers.end()) {
-        // Sliding from one pad button onto the next follows the finger.
-        TouchButton* button = _button_at(view_point);
-        Action action = button ? button->action : Action::NONE;
-        if (action != known->action) {
-            Action old = known->action;
-            known->action = action;
-            _acquire(action);
-            _drop(old);
-        }
-    }
+    if (known != _fingers.end())
+        _follow_pointer(known->action, view_point);
     _emit(InputEvent::touch_drag(view_point, relative));
 }
 
 void InputTranslator::touch_drag(Vec2 view_point, Vec2 relative) {
+    _begin_stroke();
     _emit(InputEvent::touch_drag(view_point, relative));
 }
 
 void InputTranslator::hold(Action action) {
     if (action == Action::NONE || _script_holds[static_cast<size_t>(action)])
         return;
+    _begin_stroke();
     _script_holds[static_cast<size_t>(action)] = true;
     _acquire(action);
 }
@@ -293,11 +354,18 @@ void InputTranslator::hold(Action action) {
 void InputTranslator::release(Action action) {
     if (action == Action::NONE || !_script_holds[static_cast<size_t>(action)])
         return;
+    _begin_stroke();
     _script_holds[static_cast<size_t>(action)] = false;
     _drop(action);
 }
 
+// The focus-lost event comes first, so that a screen knows the releases after it were made by
+// letting go, not by the player.
 void InputTranslator::focus_lost() {
+    _stroke = 0;
+    InputEvent lost;
+    lost.type = InputType::FOCUS_LOST;
+    _emit(lost);
     for (size_t i = 0; i < ACTION_COUNT; ++i) {
         auto action = static_cast<Action>(i);
         if (_input.is_action_pressed(action))
@@ -316,13 +384,13 @@ void InputTranslator::focus_lost() {
     _stick_x = 0;
     _stick_y = 0;
     _pad_a = false;
+    _mouse_down = false;
+    _mouse_action = Action::NONE;
     _has_focus = false;
-    InputEvent event;
-    event.type = InputType::FOCUS_LOST;
-    _emit(event);
 }
 
 void InputTranslator::focus_gained() {
+    _stroke = 0;
     _has_focus = true;
     InputEvent event;
     event.type = InputType::FOCUS_GAINED;
@@ -330,6 +398,7 @@ void InputTranslator::focus_gained() {
 }
 
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
+    _begin_stroke();
     if (uint8_t bit = dpad_bit(button)) {
         if (down)
             _dpad_bits |= bit;
@@ -360,6 +429,7 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
 }
 
 void InputTranslator::pad_stick(int axis, int value) {
+    _begin_stroke();
     if (axis == SDL_CONTROLLER_AXIS_LEFTX)
         _stick_x = value;
     else if (axis == SDL_CONTROLLER_AXIS_LEFTY)

@@ -64,7 +64,15 @@ class InputTranslator {
     void _acquire(Action action);
     void _drop(Action action);
     void _set_combined(Action& current, uint8_t bits);
-    void _emit(const InputEvent& event) { _pending.push_back(event); }
+    void _emit(InputEvent event) {
+        event.stroke = _stroke;
+        _pending.push_back(event);
+    }
+    // Every event emitted until the next call shares a new stroke number.
+    void _begin_stroke() { _stroke = ++_last_stroke; }
+    void _bind_key_down(SDL_Keycode key, bool repeat);
+    void _bind_key_up(SDL_Keycode key);
+    void _follow_pointer(Action& held, Vec2 view_point);
     TouchButton* _button_at(Vec2 view_point) const;
 
     Input _input;
@@ -88,6 +96,11 @@ class InputTranslator {
         Action action;
     };
     std::vector<Finger> _fingers;
+    // The left mouse button on a touch button holds its action as a finger would.
+    bool _mouse_down = false;
+    Action _mouse_action = Action::NONE;
+    uint64_t _stroke = 0;
+    uint64_t _last_stroke = 0;
     const std::vector<TouchButton*>* _buttons = nullptr;
     ViewFit _fit;
     Vec2 _window_size{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};

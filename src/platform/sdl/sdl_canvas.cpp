@@ -17,6 +17,44 @@ SDL_Color to_sdl(const Color& c) {
     return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
 }
 
+// Whatever a font file offers; the cap height from the ink of "H", the usual typographic measure.
+FontMetrics measure_font(TTF_Font* font) {
+    FontMetrics m;
+    m.ascent = TTF_FontAscent(font);
+    m.descent = -TTF_FontDescent(font);
+    m.line_height = TTF_FontHeight(font);
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+    m.cap_height = TTF_GlyphMetrics(font, 'H', &min_x, &max_x, &min_y, &max_y, &advance) == 0
+                       ? max_y
+                       : m.ascent;
+    return m;
+}
+
+// The bounding box of the pixels with any opacity in a rendered text.
+SDL_Rect ink_of(SDL_Surface* surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba)
+        return {0, 0, surface->w, surface->h};
+    int left = rgba->w, top = rgba->h, right = -1, bottom = -1;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            if (row[x * 4 + 3] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    if (right < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 SdlTexture::SdlTexture(SDL_Texture* sdl_texture, int w, int h, std::string label)
@@ -74,6 +112,8 @@ SdlFont::Sized* SdlFont::sized(int size) {
     if (it == sizes.end()) {
         Sized fresh;
         fresh.font = TTF_OpenFont(path.c_str(), size);
+        if (fresh.font)
+            fresh.metrics = measure_font(fresh.font);
         it = sizes.emplace(size, std::move(fresh)).first;
     }
     return it->second.font ? &it->second : nullptr;
@@ -243,6 +283,7 @@ const SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, i
         entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
+        entry.ink = ink_of(surface);
         SDL_FreeSurface(surface);
         if (entry.texture)
             ++_text_textures_made;
@@ -269,4 +310,21 @@ Vec2 SdlCanvas::measure_text(const Font& font, std::string_view text, int size) 
     int ascent = 0;
     const SdlFont::Text* entry = _text(font, text, size, ascent);
     return {entry ? double(entry->width) : 0.0, height};
+}
+
+FontMetrics SdlCanvas::font_metrics(const Font& font, int size) {
+    auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
+    SdlFont::Sized* sized = sdl_font && size > 0 ? sdl_font->sized(size) : nullptr;
+    if (!sized)
+        return {double(size), 0.0, double(size), double(size)};
+    return sized->metrics;
+}
+
+Rect SdlCanvas::text_ink_box(const Font& font, std::string_view text, int size) {
+    int ascent = 0;
+    const SdlFont::Text* entry = _text(font, text, size, ascent);
+    if (!entry || !entry->texture || entry->ink.w <= 0)
+        return {};
+    return {double(entry->ink.x), double(entry->ink.y - ascent), double(entry->ink.w),
+            double(entry->ink.h)};
 }

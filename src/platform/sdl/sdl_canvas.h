@@ -36,6 +36,7 @@ struct SdlFont : FontData {
         SDL_Texture* texture = nullptr;  // white; tinted at draw time
         int width = 0;
         int height = 0;
+        SDL_Rect ink{};  // the lit pixels, from the texture's top-left corner
     };
     struct StringHash {
         using is_transparent = void;
@@ -43,6 +44,7 @@ struct SdlFont : FontData {
     };
     struct Sized {
         TTF_Font* font = nullptr;
+        FontMetrics metrics;
         std::unordered_map<std::string, Text, StringHash, std::equal_to<>> texts;
     };
 
@@ -74,6 +76,8 @@ class SdlCanvas : public Canvas {
     void draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
                    const Color& color) override;
     Vec2 measure_text(const Font& font, std::string_view text, int size) override;
+    FontMetrics font_metrics(const Font& font, int size) override;
+    Rect text_ink_box(const Font& font, std::string_view text, int size) override;
 
     // Where view pixels land on the current target: scaled, then moved (the window's letterbox).
     void set_output(double scale, Vec2 offset);
