@@ -4,8 +4,9 @@
 //   empty_window                  print "presented" after the first presented frame, then exit
 //   empty_window --stay           then wait, asleep, until standard input closes or SDL is told
 //                                 to quit (SIGTERM, SIGINT, the window closed), then exit
-//   empty_window --stay --audio   the same, with the sound device opened after the first frame
-//                                 as the game opens it (and closed at exit), for fair close times
+//   empty_window --wait-quit      then wait, asleep, until SDL is told to quit, then exit
+//   --audio                       with either: the sound device opened after the first frame as
+//                                 the game opens it (and closed at exit), for fair close times
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <unistd.h>
@@ -18,10 +19,13 @@
 
 int main(int argc, char** argv) {
     bool stay = false;
+    bool wait_quit = false;
     bool audio = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stay") == 0)
             stay = true;
+        else if (std::strcmp(argv[i], "--wait-quit") == 0)
+            wait_quit = true;
         else if (std::strcmp(argv[i], "--audio") == 0)
             audio = true;
     }
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }).detach();
+    }
+    if (stay || wait_quit) {
         while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
         }
     }
