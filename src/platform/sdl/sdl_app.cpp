@@ -280,7 +280,6 @@ void SdlApp::attach_layer(Layer* layer) {
     Child child;
     child.layer = layer;
     child.texture = _make_target(_target_format, true);
-    child.bands.reserve(VIEW_H / 2 + 1);
     _children.push_back(child);
     _view_dirty = true;
 }
@@ -459,7 +458,6 @@ void SdlApp::_paint_pending() {
                 SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
                 child.layer->draw(*_canvas);
-                _find_bands(child);
                 changed = painted = true;
             }
             if (child.shown != child.layer->visible) {
@@ -487,34 +485,6 @@ void SdlApp::_paint_pending() {
     }
 }
 
-// The rows of a layer's picture that hold anything, so that composing skips the clear ones (the
-// scanlines leave every other pair of rows clear). Runs once per repaint of the layer, which
-// is the render target.
-void SdlApp::_find_bands(Child& child) {
-    child.bands.clear();
-    std::vector<Uint32> pixels(size_t(VIEW_W) * VIEW_H);
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             VIEW_W * 4) != 0) {
-        child.bands.push_back({0, 0, VIEW_W, VIEW_H});
-        return;
-    }
-    int start = -1;
-    for (int y = 0; y <= VIEW_H; ++y) {
-        bool used = false;
-        if (y < VIEW_H) {
-            const Uint32* row = &pixels[size_t(y) * VIEW_W];
-            for (int x = 0; x < VIEW_W && !used; ++x)
-                used = (row[x] >> 24U) != 0;
-        }
-        if (used && start < 0)
-            start = y;
-        if (!used && start >= 0) {
-            child.bands.push_back({0, start, VIEW_W, y - start});
-            start = -1;
-        }
-    }
-}
-
 // Screen, then the children in attach order, mapped through `fit` onto the current target.
 void SdlApp::_compose(const ViewFit& fit) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -535,16 +505,7 @@ void SdlApp::_compose(const ViewFit& fit) {
                                            child.button->modulate);
         } else if (child.layer->visible) {
             SDL_SetTextureScaleMode(child.texture, mode);
-            if (mode != SDL_ScaleModeNearest) {
-                // Smoothing reaches across rows: the whole picture.
-                SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
-                continue;
-            }
-            const float scale = float(fit.scale);
-            for (const SDL_Rect& band : child.bands) {
-                SDL_FRect to{dest.x, dest.y + float(band.y) * scale, dest.w, float(band.h) * scale};
-                SDL_RenderCopyF(_renderer, child.texture, &band, &to);
-            }
+            SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
         }
     }
     _canvas->set_output(1.0, {});

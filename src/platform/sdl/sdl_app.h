@@ -110,7 +110,6 @@ class SdlApp : public Host {
         Vec2 position;
         Color modulate;
         const TextureData* image = nullptr;
-        std::vector<SDL_Rect> bands;  // a layer's rows that are not clear
     };
     struct Timer {
         double due;
@@ -124,7 +123,6 @@ class SdlApp : public Host {
     void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
-    void _find_bands(Child& child);
     void _compose(const ViewFit& fit);
     void _present();
     void _apply_switch();
