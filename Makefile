@@ -8,7 +8,8 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run build test bench assets install fuzz soak format clean
+.PHONY: all deps run build test bench assets install fuzz soak format clean web serve-web \
+	test-web measure-web
 
 all: build
 
@@ -35,6 +36,7 @@ test: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	@$(MAKE) --no-print-directory test-web
 
 bench: build
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -62,6 +64,29 @@ soak: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS) --target mirethul
 	$(ASAN_ENV) scripts/soak $(ASAN)/mirethul --frames 1000000
+
+# The browser build: Debian's emscripten, whose tools find their Node.js modules (acorn) here.
+WEB_CMAKE := build/web-cmake
+WEB_OUT := build/web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web:
+	@scripts/install-deps --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+		-DMIRETHUL_WEB_OUT=$(CURDIR)/$(WEB_OUT)
+	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS)
+
+serve-web: web
+	node scripts/serve-web.mjs $(WEB_OUT) $(or $(PORT),8080)
+
+# The font's coverage, the lock file, and the real page in Debian's Chromium.
+test-web: web
+	/usr/bin/python3 tests/web/check_font.py --source . --font $(WEB_OUT)/fonts/alagard.ttf
+	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
+		tests/web/page.test.mjs
+
+measure-web: web
+	node scripts/measure-web.mjs $(WEB_OUT)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

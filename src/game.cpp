@@ -267,6 +267,7 @@ void GameScreen::show_message(const std::string& text, const Color& color, bool 
         current_message = text;
         message_color = color;
         message_timer = GameConfig::MESSAGE_DURATION;
+        _current_may_return = !immediate;
         _host.request_redraw();
         return;
     }
@@ -274,6 +275,11 @@ void GameScreen::show_message(const std::string& text, const Color& color, bool 
 }
 
 void GameScreen::post_answer(const std::string& text, const Color& color) {
+    // Queued news that the answer pushes off the row comes back after it; a fight's news or an
+    // older answer is stale by then.
+    if (_current_may_return && !current_message.empty() && !timer_expired(message_timer))
+        message_queue.emplace_front(std::move(current_message), message_color);
+    _current_may_return = false;
     current_message = text;
     message_color = color;
     message_timer = GameConfig::MESSAGE_DURATION;
@@ -290,6 +296,7 @@ void GameScreen::_show_next_message() {
     message_color = message_queue.front().second;
     message_queue.pop_front();
     message_timer = GameConfig::MESSAGE_DURATION;
+    _current_may_return = true;
 }
 
 void GameScreen::_start_music_deferred() {

@@ -204,6 +204,8 @@ class GameScreen : public Screen {
     uint64_t _taken_stroke = 0;
     // An answer keeps the row this long yet; a fight message posted meanwhile waits here.
     double _answer_hold = 0.0;
+    // The message on the row came from the queue (or would have): an answer returns it there.
+    bool _current_may_return = false;
     bool _has_deferred_message = false;
     std::string _deferred_message;
     Color _deferred_color = Colors::WHITE;

@@ -2,6 +2,14 @@
 #include <utility>
 
 #include "game.h"
+#include "volume_control.h"
+
+namespace {
+// Pause and spells answer to their keys' auto-repeat, as the keys did before they were bound.
+bool is_press_or_repeat(const InputEvent& event, Action action) {
+    return event.type == InputType::ACTION_PRESS && event.action == action;
+}
+}  // namespace
 
 void GameScreen::handle_input(const InputEvent& event) {
     // One physical press or release chooses once, wherever its first taken event went.
@@ -27,9 +35,24 @@ bool GameScreen::_route_input(const InputEvent& event) {
     if (event.type == InputType::FOCUS_GAINED)
         return false;
 
-    if (fight && event.is_key_down(Key::ESCAPE))
+    // The music keys answer in every situation, before any overlay sees them.
+    if (std::optional<std::string> answer = apply_volume_input(_host, event)) {
+        post_answer(*answer, Colors::LIGHT_GRAY);
+        return true;
+    }
+
+    // The pause key: the "ui_pause" action, or Escape while it is bound to nothing (it stays a
+    // fixed key of the menus); bound to the pause action, as by default, Escape is left to it.
+    // The pad's B sends Escape as its way back: it closes what is open, and opens nothing.
+    const bool escape = event.is_key_down(Key::ESCAPE);
+    if (escape && event.action == Action::UI_PAUSE)
         return false;
-    if (event.is_key_down(Key::ESCAPE)) {
+    const bool pause =
+        is_press_or_repeat(event, Action::UI_PAUSE) || (escape && event.action == Action::NONE);
+    const bool back = escape && event.action != Action::NONE;
+    if (fight && (pause || back))
+        return false;
+    if (pause || (back && _is_overlay_open())) {
         _disarm_act();
         // The pause menu is drawn over every other overlay, so it is the one Escape closes.
         if (pause_menu.is_open()) {
@@ -37,7 +60,7 @@ bool GameScreen::_route_input(const InputEvent& event) {
         } else if (spell_menu.is_open()) {
             spell_menu.close();
         } else if (chest_popup.is_open()) {
-            chest_popup.handle_input(event);
+            chest_popup.close();
         } else if (victory_screen.is_open()) {
             victory_screen.handle_input(event, _host.view_size());
         } else if (!dead) {
@@ -45,7 +68,9 @@ bool GameScreen::_route_input(const InputEvent& event) {
         }
         return true;
     }
-    if (event.is_key_down(Key::S)) {
+    // S is the spells key the same way, when it arrives as a key of its own.
+    if (is_press_or_repeat(event, Action::UI_SPELLS) ||
+        (event.is_key_down(Key::S) && event.action == Action::NONE)) {
         if (!pause_menu.is_open() && !dead)
             spell_menu.toggle();
         return true;
@@ -101,8 +126,9 @@ bool GameScreen::_route_to_world(const InputEvent& event) {
     }
 
     if (fight) {
-        // The flee key: one attempt per key-down, auto-repeats excluded.
-        if (event.is_key_down(Key::F) && !event.repeat) {
+        // The flee key: one attempt per press, auto-repeats excluded.
+        const bool flee_key = event.is_key_down(Key::F) && event.action == Action::NONE;
+        if (event.is_action_press(Action::UI_FLEE) || (flee_key && !event.repeat)) {
             _attempt_flee();
             return true;
         }

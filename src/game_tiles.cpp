@@ -47,9 +47,9 @@ void GameScreen::_check_tile_interactions() {
     }
     if (on_temple && _prev_player_pos != cell) {
         if (_save_game())
-            show_message(PauseMenu::SAVED_MESSAGE, Colors::GREEN);
+            post_answer(PauseMenu::SAVED_MESSAGE, Colors::GREEN);
         else
-            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
+            post_answer(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 
     if (dungeon->sword_pos != NO_POS && cell == dungeon->sword_pos) {
@@ -57,7 +57,7 @@ void GameScreen::_check_tile_interactions() {
         dungeon->sword_pos = NO_POS;
         victory_screen.show(sword_level);
         if (!_save_game())
-            show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
+            post_answer(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     }
 }
 
@@ -189,6 +189,6 @@ void GameScreen::_descend() {
     const bool saved = _save_game();
     show_message(format_int("Descending to level %lld...", player.dungeon_level), Colors::CYAN);
     if (!saved)
-        show_message(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
+        post_answer(PauseMenu::SAVE_FAILED_MESSAGE, Colors::ORANGE);
     _host.request_redraw();
 }

@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/sdl/script_runner.h"
 #include "platform/sdl/sdl_app.h"
+#include "platform/sdl/sdl_settings.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ constexpr std::string_view USAGE =
     "  --screenshot FILE   write the view as a PNG at exit\n"
     "  --dump-state FILE|- write the state as JSON at exit (- for standard output)\n"
     "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+    "  --mute              start with the music muted (M toggles)\n"
+    "  --config-dir DIR    where the settings file lives (default: $XDG_CONFIG_HOME/mirethul,\n"
+    "                      else ~/.config/mirethul; scripted and headless runs read none\n"
+    "                      unless this names one)\n"
     "  --map-view          open the early map view, a sandbox for its floor builder\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
@@ -39,6 +44,8 @@ constexpr std::string_view USAGE =
 struct Options {
     bool headless = false;
     bool fullscreen = false;
+    bool mute = false;
+    std::optional<std::string> config_dir;
     bool map_view = false;
     std::optional<uint64_t> seed;
     std::optional<std::string> script;
@@ -72,6 +79,8 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
             options.headless = true;
         } else if (flag == "--fullscreen") {
             options.fullscreen = true;
+        } else if (flag == "--mute") {
+            options.mute = true;
         } else if (flag == "--map-view") {
             options.map_view = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -97,7 +106,7 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
                 return "--fps expects a number above 0 and at most 1000";
             options.fps = fps;
         } else if (flag == "--script" || flag == "--data-dir" || flag == "--assets" ||
-                   flag == "--screenshot" || flag == "--dump-state") {
+                   flag == "--screenshot" || flag == "--dump-state" || flag == "--config-dir") {
             auto v = value();
             if (!v || v->empty())
                 return std::string(flag) + " expects a value";
@@ -110,6 +119,8 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
                 options.assets = text;
             else if (flag == "--screenshot")
                 options.screenshot = text;
+            else if (flag == "--config-dir")
+                options.config_dir = text;
             else
                 options.dump_state = text;
         } else {
@@ -197,6 +208,21 @@ std::string data_folder(const Options& options) {
     return folder;
 }
 
+// The settings folder: the flag's, else none for runs that tests and scripts drive (so they
+// never depend on the player's file), else the XDG config folder.
+std::string settings_folder(const Options& options, bool scripted) {
+    if (options.config_dir)
+        return *options.config_dir;
+    if (scripted)
+        return {};
+    // XDG asks for an absolute path; anything else counts as unset.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/mirethul";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/mirethul";
+    return {};
+}
+
 // Every reseed "from the clock" draws from this stream instead, so a seed fixes a whole run.
 void seed_everything(uint64_t seed) {
     rng().seed(seed);
@@ -265,9 +291,18 @@ int main(int argc, char** argv) {
 
     FileDataDir data_dir(data_folder(options));
 
+    bool scripted = options.script || options.frames || options.headless;
+    SettingsFile settings(settings_folder(options, scripted), default_key_lines());
+    Prefs prefs = load_prefs(settings);
+
     AppOptions app_options;
     app_options.headless = options.headless;
-    app_options.fullscreen = options.fullscreen;
+    // A flag wins over what the file remembers.
+    app_options.fullscreen = options.fullscreen || prefs.settings.fullscreen;
+    app_options.music = {prefs.settings.music_volume, options.mute || prefs.settings.muted};
+    app_options.window_scale = prefs.settings.window_scale;
+    app_options.key_bindings = std::move(prefs.bindings);
+    app_options.settings = &settings;
     app_options.fps = options.fps;
     app_options.asset_root = asset_root(options);
     // Window managers and docks match the window to its desktop file by this class. SDL 2.26
@@ -290,7 +325,6 @@ int main(int argc, char** argv) {
     }
     app.start();
 
-    bool scripted = options.script || options.frames || options.headless;
     if (!scripted) {
         app.run_interactive();
         return finish(app, options, false);

@@ -4,6 +4,7 @@
 
 #include "game_config.h"
 #include "ui/ui_common.h"
+#include "volume_control.h"
 
 namespace {
 constexpr Vec2 SCREEN_SIZE{static_cast<double>(GameConfig::SCREEN_WIDTH),
@@ -62,6 +63,9 @@ void TitleScreen::update(double delta) {
 void TitleScreen::handle_input(const InputEvent& event) {
     if (_leaving)
         return;
+    // The music keys work here too; with no message row, the change simply takes effect.
+    if (apply_volume_input(_host, event))
+        return;
     if (instructions_screen.is_open()) {
         instructions_screen.handle_input(event);
         return;
@@ -74,16 +78,10 @@ void TitleScreen::handle_input(const InputEvent& event) {
         _handle_dialog_input(event);
         return;
     }
-    auto count = static_cast<int64_t>(buttons.size());
-    if (count > 0 && event.is_action_press(Action::UI_UP)) {
-        selected_index = Ui::wrap_index(selected_index, -1, count);
-        _host.request_redraw();
-    } else if (count > 0 && event.is_action_press(Action::UI_DOWN)) {
-        selected_index = Ui::wrap_index(selected_index, 1, count);
-        _host.request_redraw();
-    }
-    if (count > 0 && Ui::is_choose_event(event))
-        _on_button_pressed(buttons[static_cast<size_t>(selected_index)]);
+    if (_handle_navigation(event))
+        return;
+    if (Ui::is_choose_event(event) && _is_fresh_choice(event))
+        _choose_selected();
     if (event.is_left_press())
         _handle_press(event.position);
     else if (event.is_left_release())
@@ -92,8 +90,68 @@ void TitleScreen::handle_input(const InputEvent& event) {
         _handle_motion(event.position);
 }
 
+bool TitleScreen::_is_fresh_choice(const InputEvent& event) {
+    if (event.stroke != 0 && event.stroke == _choice_stroke)
+        return false;
+    _choice_stroke = event.stroke;
+    return true;
+}
+
+// Up and Down step through every button, with wrap-around; Right reaches a saved slot's
+// delete button and Left comes back.
+bool TitleScreen::_handle_navigation(const InputEvent& event) {
+    const bool up = event.is_action_press(Action::UI_UP);
+    const bool down = event.is_action_press(Action::UI_DOWN);
+    if (up || down) {
+        selected_index = Ui::wrap_index(selected_index, up ? -1 : 1, _focus_count());
+        delete_selected = false;
+    } else if (event.is_action_press(Action::UI_RIGHT) && selected_index < _instructions_index() &&
+               slot_info[static_cast<size_t>(selected_index)]) {
+        delete_selected = true;
+    } else if (event.is_action_press(Action::UI_LEFT)) {
+        delete_selected = false;
+    } else {
+        return false;
+    }
+    _host.request_redraw();
+    return true;
+}
+
+void TitleScreen::_choose_selected() {
+    if (_leaving)
+        return;
+    if (selected_index < _instructions_index()) {
+        const SlotButton& btn = buttons[static_cast<size_t>(selected_index)];
+        if (delete_selected)
+            _start_delete_confirmation(btn.slot);
+        else
+            _on_button_pressed(btn);
+    } else if (selected_index == _instructions_index()) {
+        instructions_screen.open();
+    } else {
+        credits_screen.open();
+    }
+}
+
 void TitleScreen::_handle_dialog_input(const InputEvent& event) {
-    if (event.is_key_down(Key::Y)) {
+    if (event.is_action_press(Action::UI_LEFT) || event.is_action_press(Action::UI_RIGHT)) {
+        dialog_delete_selected = event.is_action_press(Action::UI_LEFT);
+        _host.request_redraw();
+    } else if (Ui::is_choose_event(event)) {
+        if (!_is_fresh_choice(event))
+            return;
+        if (dialog_delete_selected)
+            _confirm_delete();
+        else
+            _cancel_delete();
+    } else if (event.type == InputType::POINTER_MOTION) {
+        if (_get_confirm_yes_rect().contains(event.position) != dialog_delete_selected &&
+            (_get_confirm_yes_rect().contains(event.position) ||
+             _get_confirm_no_rect().contains(event.position))) {
+            dialog_delete_selected = _get_confirm_yes_rect().contains(event.position);
+            _host.request_redraw();
+        }
+    } else if (event.is_key_down(Key::Y)) {
         _confirm_delete();
     } else if (event.is_key_down(Key::N) || event.is_key_down(Key::ESCAPE)) {
         _cancel_delete();
@@ -138,11 +196,25 @@ void TitleScreen::_handle_release(Vec2 point) {
 }
 
 void TitleScreen::_handle_motion(Vec2 point) {
+    // The pointer entering a button selects it; leaving every button keeps the selection.
     for (size_t i = 0; i < buttons.size(); ++i) {
         bool hovered = buttons[i].rect.contains(point);
-        if (hovered && !buttons[i].is_hovered)
+        if (hovered && !buttons[i].is_hovered) {
             selected_index = static_cast<int64_t>(i);
+            delete_selected = false;
+        }
         buttons[i].is_hovered = hovered;
+        if (hovered && slot_info[i] && _get_delete_button_rect(buttons[i].slot).contains(point))
+            delete_selected = true;
+        else if (hovered && selected_index == static_cast<int64_t>(i))
+            delete_selected = false;
+    }
+    if (instructions_button_rect.contains(point) && selected_index != _instructions_index()) {
+        selected_index = _instructions_index();
+        delete_selected = false;
+    } else if (credits_button_rect.contains(point) && selected_index != _credits_index()) {
+        selected_index = _credits_index();
+        delete_selected = false;
     }
     _host.request_redraw();
 }
@@ -196,6 +268,7 @@ void TitleScreen::_continue_game(int64_t slot) {
 void TitleScreen::_start_delete_confirmation(int64_t slot) {
     confirming_delete = true;
     delete_slot = slot;
+    dialog_delete_selected = false;
     _host.request_redraw();
 }
 
@@ -203,6 +276,7 @@ void TitleScreen::_confirm_delete() {
     _saves.delete_save(delete_slot);
     confirming_delete = false;
     delete_slot = -1;
+    delete_selected = false;
     _refresh_slot_info();
     _build_buttons();
     _host.request_redraw();
@@ -254,37 +328,39 @@ Rect TitleScreen::_get_confirm_no_rect() {
 }
 
 void TitleScreen::draw(Canvas& canvas) {
-    Vec2 pointer = _host.pointer_position();
     canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, Colors::BLACK);
     Ui::draw_text_centered(canvas, font, "SWORD OF MIRETHUL", SCREEN_SIZE, 100, 48,
                            Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)));
     Ui::draw_text_centered(canvas, font, "A Roguelike Adventure", SCREEN_SIZE, 145, 24,
                            Colors::GRAY);
     for (size_t i = 0; i < buttons.size(); ++i)
-        _draw_slot_button(canvas, i, pointer);
-    _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS", pointer);
-    _draw_page_button(canvas, credits_button_rect, "CREDITS", pointer);
+        _draw_slot_button(canvas, i);
+    _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS",
+                      selected_index == _instructions_index());
+    _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
     Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
     if (confirming_delete)
-        _draw_confirm_dialog(canvas, pointer);
+        _draw_confirm_dialog(canvas);
     if (instructions_screen.is_open())
         instructions_screen.draw(canvas, font, anim_time);
     if (credits_screen.is_open())
         credits_screen.draw(canvas, font, anim_time);
 }
 
-void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer) {
+void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index) {
     const SlotButton& btn = buttons[index];
     bool selected = static_cast<int64_t>(index) == selected_index;
     Color background = DARK_BACKGROUND;
     if (btn.is_pressed)
         background = PRESSED_BACKGROUND;
-    else if (selected || btn.is_hovered)
+    else if (selected)
         background = LIGHT_BACKGROUND;
     canvas.fill_rect(btn.rect, background);
-    Color outline =
-        selected ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE;
+    // With its delete button selected, the pulsing outline is the button's alone.
+    Color outline = selected && !delete_selected
+                        ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time))
+                        : PLAIN_OUTLINE;
     Ui::draw_rect_border(canvas, btn.rect, outline, OUTLINE_WIDTH);
 
     const auto& info = slot_info[static_cast<size_t>(btn.slot)];
@@ -307,22 +383,25 @@ void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer) 
 
     Rect del = _get_delete_button_rect(btn.slot);
     canvas.fill_rect(del, Colors::DARK_RED);
+    const bool delete_chosen = selected && delete_selected;
+    if (delete_chosen)
+        Ui::draw_rect_border(canvas, del, Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)),
+                             OUTLINE_WIDTH);
     canvas.draw_text(font, "X", {del.x + DELETE_X_LEFT, del.y + DELETE_X_BASELINE}, 20,
-                     del.contains(pointer) ? Colors::INDIAN_RED : Colors::DARK_GRAY);
+                     delete_chosen ? Colors::INDIAN_RED : Colors::DARK_GRAY);
 }
 
 void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::string_view label,
-                                    Vec2 pointer) {
-    bool hovered = rect.contains(pointer);
-    canvas.fill_rect(rect, hovered ? LIGHT_BACKGROUND : DARK_BACKGROUND);
+                                    bool selected) {
+    canvas.fill_rect(rect, selected ? LIGHT_BACKGROUND : DARK_BACKGROUND);
     Ui::draw_rect_border(
         canvas, rect,
-        hovered ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE,
+        selected ? Colors::GOLD.with_alpha(Ui::selection_pulse(anim_time)) : PLAIN_OUTLINE,
         OUTLINE_WIDTH);
-    Ui::draw_label(canvas, font, label, rect, 28, hovered ? Colors::WHITE : Colors::GRAY);
+    Ui::draw_label(canvas, font, label, rect, 28, selected ? Colors::WHITE : Colors::GRAY);
 }
 
-void TitleScreen::_draw_confirm_dialog(Canvas& canvas, Vec2 pointer) {
+void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
     canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, DIM_OVERLAY);
     Rect dialog = _get_confirm_dialog_rect();
     canvas.fill_rect(dialog, DIALOG_BACKGROUND);
@@ -333,12 +412,12 @@ void TitleScreen::_draw_confirm_dialog(Canvas& canvas, Vec2 pointer) {
                               dialog.w, dialog.y + 70, 16, Colors::WHITE);
 
     Rect yes = _get_confirm_yes_rect();
-    canvas.fill_rect(yes, yes.contains(pointer) ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
+    canvas.fill_rect(yes, dialog_delete_selected ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
     Ui::draw_rect_border(canvas, yes, Colors::INDIAN_RED, OUTLINE_WIDTH);
     Ui::draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
 
     Rect no = _get_confirm_no_rect();
-    canvas.fill_rect(no, no.contains(pointer) ? CANCEL_BACKGROUND_HOVER : CANCEL_BACKGROUND);
+    canvas.fill_rect(no, dialog_delete_selected ? CANCEL_BACKGROUND : CANCEL_BACKGROUND_HOVER);
     Ui::draw_rect_border(canvas, no, Colors::GRAY, OUTLINE_WIDTH);
     Ui::draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
 }
@@ -356,6 +435,8 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"selected_index", selected_index},
                     {"confirming_delete", confirming_delete},
                     {"delete_slot", delete_slot},
+                    {"delete_selected", delete_selected},
+                    {"dialog_delete_selected", dialog_delete_selected},
                     {"instructions", instructions_screen.dump_state()},
                     {"credits", credits_screen.dump_state()}};
 }

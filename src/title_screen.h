@@ -56,7 +56,13 @@ class TitleScreen : public Screen {
     static Rect _get_confirm_no_rect();
 
     std::vector<SlotButton> buttons;
+    // The button the keys, the pad and the pointer have chosen: a slot (0 .. slots - 1), then
+    // INSTRUCTIONS and CREDITS. A hovered button is the selected one.
     int64_t selected_index = 0;
+    // The selected slot's delete button, reached by Right from a saved slot.
+    bool delete_selected = false;
+    // In the delete dialog, DELETE (true) or CANCEL (false, the safe default).
+    bool dialog_delete_selected = false;
     double anim_time = 0;
     std::vector<std::optional<SlotInfo>> slot_info;
     bool confirming_delete = false;
@@ -81,14 +87,23 @@ class TitleScreen : public Screen {
     void _handle_press(Vec2 point);
     void _handle_release(Vec2 point);
     void _handle_motion(Vec2 point);
+    bool _handle_navigation(const InputEvent& event);
+    void _choose_selected();
+    // A choosing event that is not a sibling of the one that just chose (Enter's key-down
+    // beside its "ui_action" press).
+    bool _is_fresh_choice(const InputEvent& event);
+    int64_t _focus_count() const { return static_cast<int64_t>(buttons.size()) + 2; }
+    int64_t _instructions_index() const { return static_cast<int64_t>(buttons.size()); }
+    int64_t _credits_index() const { return static_cast<int64_t>(buttons.size()) + 1; }
 
-    void _draw_slot_button(Canvas& canvas, size_t index, Vec2 pointer);
-    void _draw_page_button(Canvas& canvas, const Rect& rect, std::string_view label, Vec2 pointer);
-    void _draw_confirm_dialog(Canvas& canvas, Vec2 pointer);
+    void _draw_slot_button(Canvas& canvas, size_t index);
+    void _draw_page_button(Canvas& canvas, const Rect& rect, std::string_view label, bool selected);
+    void _draw_confirm_dialog(Canvas& canvas);
 
     Host& _host;
     SaveManager& _saves;
     // Set once a slot has been chosen: the switch happens after the frame, and nothing may
     // choose again (and delete or switch twice) before it does.
     bool _leaving = false;
+    uint64_t _choice_stroke = 0;
 };

@@ -84,7 +84,10 @@ void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player)
     Ui::ButtonStyle style = Ui::button_style(PALETTE, hovered, hovered, anim_time);
     style.label = Colors::WHITE;
     Ui::draw_button(canvas, _font, button, style, "QUIT TO TITLE");
-    Ui::draw_hint(canvas, _font, "Press any key or tap the button to continue", view);
+    Ui::draw_hint(canvas, _font,
+                  _host.input().pad_in_use() ? "Press A or B to continue"
+                                             : "Press any key or tap the button to continue",
+                  view);
 }
 
 nlohmann::json VictoryScreen::dump_state() const {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -46,4 +47,14 @@ class Host {
     // A track by its path relative to the asset root; never null (a missing file stays silent).
     virtual std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
                                                              double volume_db) = 0;
+
+    // The player's music volume over every track; a change lasts beyond the run.
+    struct MusicLevel {
+        int64_t volume = 100;  // percent of the tracks' own loudness
+        bool muted = false;
+    };
+    virtual MusicLevel music_level() const = 0;
+    virtual void set_music_level(const MusicLevel& level) = 0;
+    // The names of the keys bound to an action ("Up", "Keypad 8", "K"), in binding order.
+    virtual std::vector<std::string> key_names(Action action) const = 0;
 };

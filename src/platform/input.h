@@ -19,11 +19,18 @@ enum class Action {
     UI_DOWN_LEFT,
     UI_DOWN_RIGHT,
     UI_ACTION,
+    UI_FLEE,
+    UI_SPELLS,
+    UI_PAUSE,
+    UI_MUTE,
+    UI_VOLUME_DOWN,
+    UI_VOLUME_UP,
     NONE,
 };
 inline constexpr size_t ACTION_COUNT = static_cast<size_t>(Action::NONE);
 
-// "ui_up", ... "ui_action"; "" for NONE.
+// "ui_up", ... "ui_action", "ui_flee", "ui_spells", "ui_pause", "ui_mute", "ui_volume_down",
+// "ui_volume_up"; "" for NONE.
 std::string_view action_name(Action action);
 std::optional<Action> action_from_name(std::string_view name);
 
@@ -68,6 +75,8 @@ struct InputEvent {
     InputType type = InputType::KEY_DOWN;
     Key key = Key::OTHER;
     bool repeat = false;  // an auto-repeat key-down or action press
+    // The named action; on a key event, the action that key is bound to (NONE if unbound), so
+    // that a screen reading the key itself can leave a bound key to its action.
     Action action = Action::NONE;
     MouseButton button = MouseButton::LEFT;
     Vec2 position;  // view pixels, for mouse, wheel, motion and drag events
@@ -92,17 +101,19 @@ struct InputEvent {
         return type == InputType::MOUSE_RELEASE && button == MouseButton::LEFT;
     }
 
-    static InputEvent key_down(Key k, bool is_repeat = false) {
+    static InputEvent key_down(Key k, bool is_repeat = false, Action bound = Action::NONE) {
         InputEvent e;
         e.type = InputType::KEY_DOWN;
         e.key = k;
         e.repeat = is_repeat;
+        e.action = bound;
         return e;
     }
-    static InputEvent key_up(Key k) {
+    static InputEvent key_up(Key k, Action bound = Action::NONE) {
         InputEvent e;
         e.type = InputType::KEY_UP;
         e.key = k;
+        e.action = bound;
         return e;
     }
     static InputEvent action_press(Action a, bool is_repeat = false) {
@@ -145,7 +156,12 @@ class Input {
             _held[static_cast<size_t>(action)] = held;
     }
     void release_all() { _held.fill(false); }
+    // The last press came from a gamepad (not a key, the mouse or a finger): hints name its
+    // buttons.
+    bool pad_in_use() const { return _pad_in_use; }
+    void set_pad_in_use(bool in_use) { _pad_in_use = in_use; }
 
   private:
     std::array<bool, ACTION_COUNT> _held{};
+    bool _pad_in_use = false;
 };

@@ -68,7 +68,10 @@ void ChestPopup::draw(Canvas& canvas, double anim_time) {
                              rects[i].contains(pointer), anim_time);
         Ui::draw_button(canvas, _font, rects[i], style, CHEST_OPTIONS[i]);
     }
-    Ui::draw_hint(canvas, _font, "Press ESC or select LEAVE IT to close", view);
+    Ui::draw_hint(canvas, _font,
+                  _host.input().pad_in_use() ? "Press B or select LEAVE IT to close"
+                                             : "Press ESC or select LEAVE IT to close",
+                  view);
 }
 
 nlohmann::json ChestPopup::dump_state() const {

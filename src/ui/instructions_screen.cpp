@@ -1,7 +1,12 @@
 #include "ui/instructions_screen.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/key_bindings.h"
 
 // Headings are short capitals; each is followed by a blank line, sections are two blank lines
 // apart, and no body line is wider than 46 characters, so no line ever needs wrapping.
@@ -79,8 +84,8 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",  // 70
     "SPELLS",
     "",
-    "S or the SPELLS button opens the spell menu;",
-    "pick a spell with the keys, a click or a tap.",
+    "S, Y on a gamepad or the SPELLS button",
+    "opens the spell menu; pick with keys or taps.",
     "",  // 75
     "- Shield: no damage in your next fight.",
     "- Regeneration: faster healing for 30 s.",
@@ -90,10 +95,10 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",
     "PAUSE MENU",
     "",
-    "Escape, the menu button at the top right or",
-    "Start on a gamepad pauses the game.",  // 85
+    "Escape, Start on a gamepad or the menu",
+    "button pauses: save (on a temple) or quit.",  // 85
     "",
-    "Save there on a temple, or quit to the title.",
+    "Music: M mutes, - turns down, = up.",
     "",
     "",
     "MONSTERS",  // 90
@@ -118,7 +123,96 @@ const std::array<std::string_view, 110> InstructionsScreen::INSTRUCTIONS = {
     "",
 };
 
-InstructionsScreen::InstructionsScreen(Host& host) : ScrollPage(host, LINE_HEIGHT) {
+namespace {
+
+constexpr size_t MAX_BODY_LINE = 46;
+
+// The written text describes the default keys.
+bool is_default(const Host& host, Action action) {
+    return host.key_names(action) == default_key_names(action);
+}
+
+// A key's name as the page writes it: SDL's "Return" is the Enter key to a player.
+std::string shown(const std::string& name) {
+    return name == "Return" ? "Enter" : name;
+}
+
+// The first key bound to the action, or a dash when none is.
+std::string first_key(const Host& host, Action action) {
+    std::vector<std::string> names = host.key_names(action);
+    return names.empty() ? std::string("-") : shown(names.front());
+}
+
+// The first wording that fits a body line; the last one when none does.
+std::string fitting(std::initializer_list<std::string> wordings) {
+    for (const std::string& wording : wordings) {
+        if (wording.size() <= MAX_BODY_LINE)
+            return wording;
+    }
+    return *(wordings.end() - 1);
+}
+
+// prefix + as many of the action's keys as fit the line (at least one), joined by ", ".
+std::string keys_line(const Host& host, std::string_view prefix, Action action,
+                      std::string_view suffix) {
+    std::vector<std::string> names = host.key_names(action);
+    std::string line(prefix);
+    line.append(names.empty() ? std::string("-") : shown(names.front()));
+    for (size_t i = 1; i < names.size(); ++i) {
+        std::string longer = line + ", " + shown(names[i]);
+        if (longer.size() + suffix.size() > MAX_BODY_LINE)
+            break;
+        line = std::move(longer);
+    }
+    return line.append(suffix);
+}
+
+}  // namespace
+
+std::array<std::string, 110> InstructionsScreen::text_for_keys(const Host& host) {
+    std::array<std::string, 110> lines;
+    for (size_t i = 0; i < INSTRUCTIONS.size(); ++i)
+        lines[i] = std::string(INSTRUCTIONS[i]);
+    const Action directions[] = {Action::UI_UP,        Action::UI_DOWN,      Action::UI_LEFT,
+                                 Action::UI_RIGHT,     Action::UI_UP_LEFT,   Action::UI_UP_RIGHT,
+                                 Action::UI_DOWN_LEFT, Action::UI_DOWN_RIGHT};
+    bool default_walk = true;
+    for (Action direction : directions)
+        default_walk = default_walk && is_default(host, direction);
+    const std::string up = first_key(host, Action::UI_UP);
+    const std::string left = first_key(host, Action::UI_LEFT);
+    const std::string down = first_key(host, Action::UI_DOWN);
+    const std::string right = first_key(host, Action::UI_RIGHT);
+    if (!default_walk) {
+        const std::string keys = up + " " + left + " " + down + " " + right;
+        lines[9] = fitting(
+            {"Walk with " + keys + " (up left down right)", "Walk with " + keys, "Walk: " + keys});
+        lines[10] = "or the pad; two keys at once walk diagonally.";
+    }
+    if (!is_default(host, Action::UI_ACTION))
+        lines[17] = keys_line(host, "The ACT button, Space, ", Action::UI_ACTION, "");
+    const std::string flee = first_key(host, Action::UI_FLEE);
+    lines[29] = fitting({"To flee, press " + flee + ", B on a gamepad, or ACT,",
+                         "To flee, press " + flee + ", B on a pad, or ACT,",
+                         "To flee: " + flee + ", B on a pad, or ACT,"});
+    const std::string spells = first_key(host, Action::UI_SPELLS);
+    lines[73] = fitting({spells + ", Y on a gamepad or the SPELLS button",
+                         spells + ", Y on a pad or the SPELLS button"});
+    const std::string pause = first_key(host, Action::UI_PAUSE);
+    lines[84] = fitting(
+        {pause + ", Start on a gamepad or the menu", pause + ", Start on a pad or the menu"});
+    const std::string mute = first_key(host, Action::UI_MUTE);
+    const std::string quieter = first_key(host, Action::UI_VOLUME_DOWN);
+    const std::string louder = first_key(host, Action::UI_VOLUME_UP);
+    lines[87] =
+        fitting({"Music: " + mute + " mutes, " + quieter + " turns down, " + louder + " up.",
+                 "Music: " + mute + " mute, " + quieter + " down, " + louder + " up",
+                 "Music keys: " + mute + ", " + quieter + ", " + louder});
+    return lines;
+}
+
+InstructionsScreen::InstructionsScreen(Host& host)
+    : ScrollPage(host, LINE_HEIGHT), lines(text_for_keys(host)) {
     Resources& res = host.resources();
     header_image = res.load_texture("assets/instructions.png");
     for (size_t i = 0; i < MONSTER_NAMES.size(); ++i) {
@@ -172,7 +266,7 @@ void InstructionsScreen::_draw_content(Canvas& canvas, const Font& font, const V
     }
 
     double y = image_top + image.y + HEADER_IMAGE_GAP;
-    for (std::string_view line : INSTRUCTIONS) {
+    for (std::string_view line : lines) {
         if (line_kind(line) == LineKind::MARKER) {
             _draw_monster_grid(canvas, font, y, view);
             y += monster_grid_height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "ui/scroll_page.h"
@@ -28,7 +29,10 @@ class InstructionsScreen : public ScrollPage {
     static constexpr std::array<std::string_view, 11> MONSTER_NAMES = {
         "Slime",    "Spider",   "Goblin", "Orc",      "Skeleton", "Ogre",
         "Gargoyle", "Werebear", "Wraith", "Assassin", "Wizard"};
+    // The text as written for the default keys.
     static const std::array<std::string_view, 110> INSTRUCTIONS;
+    // The text with the keys the host has bound; the lines stay where they were.
+    static std::array<std::string, 110> text_for_keys(const Host& host);
 
     explicit InstructionsScreen(Host& host);
 
@@ -38,6 +42,8 @@ class InstructionsScreen : public ScrollPage {
     static Vec2 header_image_size(double view_width);
     static double monster_grid_height();
 
+    // What the page shows: the text for the keys bound when it was made.
+    std::array<std::string, 110> lines;
     Texture header_image;
     std::array<Texture, 11> monster_sprites;
     Texture tile_chest;

@@ -108,7 +108,10 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
                                                        rects[i].contains(pointer), anim_time);
         Ui::draw_button(canvas, _font, rects[i], style, MENU_OPTIONS[i]);
     }
-    Ui::draw_hint(canvas, _font, "Tap anywhere outside buttons to close", view);
+    Ui::draw_hint(
+        canvas, _font,
+        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
+        view);
 }
 
 nlohmann::json PauseMenu::dump_state() const {

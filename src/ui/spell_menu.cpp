@@ -137,7 +137,9 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     const double gap_top = rects.back().y + rects.back().h + Ui::BORDER_WIDTH / 2.0;
     const double gap_bottom = view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
     Ui::draw_text_centered(
-        canvas, _font, "Tap anywhere outside buttons to close", view,
+        canvas, _font,
+        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
+        view,
         Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
         Ui::HINT_SIZE, Ui::DIM_GRAY);
 }

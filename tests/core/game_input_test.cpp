@@ -65,6 +65,18 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
     const InputEvent other = InputEvent::key_down(Key::OTHER);
     InputEvent focus_lost;
     focus_lost.type = InputType::FOCUS_LOST;
+    // The named actions, and keys as the back end sends them when bound: Escape to the pause
+    // action, the pad's B (Escape naming "ui_flee"), S and F bound to other actions.
+    const InputEvent pause_press = InputEvent::action_press(Action::UI_PAUSE);
+    const InputEvent pause_repeat = InputEvent::action_press(Action::UI_PAUSE, true);
+    const InputEvent esc_bound = InputEvent::key_down(Key::ESCAPE, false, Action::UI_PAUSE);
+    const InputEvent pad_back = InputEvent::key_down(Key::ESCAPE, false, Action::UI_FLEE);
+    const InputEvent spells_action = InputEvent::action_press(Action::UI_SPELLS);
+    const InputEvent s_elsewhere = InputEvent::key_down(Key::S, false, Action::UI_DOWN);
+    const InputEvent flee_press = InputEvent::action_press(Action::UI_FLEE);
+    const InputEvent flee_repeat = InputEvent::action_press(Action::UI_FLEE, true);
+    const InputEvent f_elsewhere = InputEvent::key_down(Key::F, false, Action::UI_ACTION);
+    const InputEvent mute = InputEvent::action_press(Action::UI_MUTE);
 
     struct Row {
         const char* name;
@@ -154,6 +166,30 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         {"focus lost over the chest prompt", CHEST_PROMPT, focus_lost, "pause chest"},
         {"focus lost over the victory screen", VICTORY, focus_lost, "victory"},
         {"focus lost while dead", DEAD, focus_lost, ""},
+        {"the pause action opens the pause menu", EXPLORING, pause_press, "pause"},
+        {"the pause action in a fight", FIGHT, pause_press, "fight"},
+        {"the pause action's auto-repeat toggles", PAUSE, pause_repeat, ""},
+        {"the pause action closes the spell menu", SPELL, pause_press, ""},
+        {"the pause action closes the chest prompt", CHEST_PROMPT, pause_press, ""},
+        {"the pause action on the victory screen", VICTORY, pause_press, "victory title"},
+        {"Escape bound to the pause action is left to it", EXPLORING, esc_bound, ""},
+        {"Escape bound to the pause action, pause menu open", PAUSE, esc_bound, "pause"},
+        {"the pad's B closes the pause menu", PAUSE, pad_back, ""},
+        {"the pad's B closes the spell menu", SPELL, pad_back, ""},
+        {"the pad's B closes the chest prompt", CHEST_PROMPT, pad_back, ""},
+        {"the pad's B leaves the victory screen", VICTORY, pad_back, "victory title"},
+        {"the pad's B opens nothing", EXPLORING, pad_back, ""},
+        {"the pad's B in a fight, before its flee", FIGHT | PAUSE, pad_back, "pause fight"},
+        {"the spells action opens the spell menu", EXPLORING, spells_action, "spell"},
+        {"the spells action closes the spell menu", SPELL, spells_action, ""},
+        {"the spells action with the pause menu open", PAUSE, spells_action, "pause"},
+        {"S bound to another action opens no spells", EXPLORING, s_elsewhere, ""},
+        {"the flee action in a fight", FIGHT, flee_press, ""},
+        {"the flee action's auto-repeat", FIGHT, flee_repeat, "fight"},
+        {"the flee action with the pause menu open", FIGHT | PAUSE, flee_press, "pause fight"},
+        {"F bound to another action flees not", FIGHT, f_elsewhere, "fight"},
+        {"the music keys pass by the victory screen", VICTORY, mute, "victory"},
+        {"the music keys pass by the pause menu", PAUSE, mute, "pause"},
     };
     const uint64_t flee_succeeds = seed_where([](Random& r) { return r.real() < 0.3; });
 
@@ -380,6 +416,48 @@ TEST_F(OverlayStackTest, TheOverlayWithTheInputIsDrawnOnTop) {
             EXPECT_FALSE(game.touch_controls.is_visible());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class MusicKeysTest : public GameFixture {};
+
+// M, - and = answer on the message row, over any overlay, and step within 0 to 100.
+TEST_F(MusicKeysTest, AnswerOnTheMessageRow) {
+    struct Step {
+        InputEvent event;
+        int64_t volume;
+        bool muted;
+        const char* answer;
+    };
+    const Step steps[] = {
+        {InputEvent::action_press(Action::UI_MUTE), 100, true, "Music off"},
+        {InputEvent::action_press(Action::UI_MUTE, true), 100, true, "Music off"},
+        {InputEvent::action_press(Action::UI_MUTE), 100, false, "Music volume 100%"},
+        {InputEvent::action_press(Action::UI_VOLUME_UP), 100, false, "Music volume 100%"},
+        {InputEvent::action_press(Action::UI_VOLUME_DOWN), 90, false, "Music volume 90%"},
+        {InputEvent::action_press(Action::UI_VOLUME_DOWN, true), 80, false, "Music volume 80%"},
+        {InputEvent::action_press(Action::UI_MUTE), 80, true, "Music off"},
+        {InputEvent::action_press(Action::UI_VOLUME_UP), 90, false, "Music volume 90%"},
+    };
+    game.pause_menu.open();
+    for (const Step& step : steps) {
+        game.handle_input(step.event);
+        EXPECT_EQ(host.level.volume, step.volume);
+        EXPECT_EQ(host.level.muted, step.muted);
+        EXPECT_EQ(game.current_message, step.answer);
+    }
+    EXPECT_TRUE(game.pause_menu.is_open());
+    host.level.volume = 10;
+    for (int i = 0; i < 3; ++i)
+        game.handle_input(InputEvent::action_press(Action::UI_VOLUME_DOWN));
+    EXPECT_EQ(host.level.volume, 0);
+    // Its release and the key event of its stroke do nothing more.
+    const int changes = host.level_changes;
+    game.handle_input(InputEvent::action_release(Action::UI_VOLUME_DOWN));
+    EXPECT_EQ(host.level_changes, changes);
 }
 
 }  // namespace

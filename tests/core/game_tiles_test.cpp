@@ -50,13 +50,14 @@ TEST_F(TileTest, TempleTakesTheGoldAndSavesOnEntering) {
         bool from_elsewhere;
         std::vector<std::string> messages;
     };
+    // The save answers the step at once; the sacrifice's news follows it.
     const Row rows[] = {
         {0, true, {"Game saved at the temple!"}},
-        {150, true, {"You sacrificed 150 gold, gained 150 XP!", "Game saved at the temple!"}},
+        {150, true, {"Game saved at the temple!", "You sacrificed 150 gold, gained 150 XP!"}},
         {250,
          true,
-         {"You sacrificed 250 gold, gained 250 XP!", "Level up! You are now level 2!",
-          "Game saved at the temple!"}},
+         {"Game saved at the temple!", "You sacrificed 250 gold, gained 250 XP!",
+          "Level up! You are now level 2!"}},
         {0, false, {}},
     };
     for (const Row& row : rows) {

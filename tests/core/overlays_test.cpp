@@ -867,3 +867,27 @@ TEST_F(VictoryTest, TheButtonFollowsTheLastPaintAndTheStatisticsUseTheSwordsDept
 }
 
 }  // namespace
+
+// With a pad in use, the hints name its buttons rather than taps and keys.
+TEST(OverlayHints, NameThePadsButtonsWhenAPadIsInUse) {
+    FakeHost host;
+    PauseMenu pause(host);
+    SpellMenu spells(host);
+    ChestPopup chest(host);
+    Player player;
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad);
+        host.held.set_pad_in_use(pad);
+        RecordingCanvas canvas;
+        pause.open();
+        spells.open();
+        chest.open();
+        pause.draw(canvas, 0);
+        spells.draw(canvas, player, 0);
+        chest.draw(canvas, 0);
+        EXPECT_EQ(canvas.find_text("Press B to close") != nullptr, pad);
+        EXPECT_EQ(canvas.find_text("Tap anywhere outside buttons to close") != nullptr, !pad);
+        EXPECT_EQ(canvas.find_text("Press B or select LEAVE IT to close") != nullptr, pad);
+        EXPECT_EQ(canvas.find_text("Press ESC or select LEAVE IT to close") != nullptr, !pad);
+    }
+}

@@ -611,3 +611,58 @@ TEST_F(PageLayoutTest, TallViewHasNothingToScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section layout every form of the page's text keeps.
+void expect_layout(const std::array<std::string, 110>& lines) {
+    std::array<std::string_view, 110> views;
+    for (size_t i = 0; i < lines.size(); ++i)
+        views[i] = lines[i];
+    std::vector<size_t> headings;
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (line_kind(views[i]) == LineKind::HEADING)
+            headings.push_back(i);
+        if (line_kind(views[i]) == LineKind::BODY) {
+            EXPECT_LE(views[i].size(), 46u) << "line " << i << ": " << views[i];
+        }
+        // Blank lines stay blank, text lines stay text, and each line keeps its kind.
+        EXPECT_EQ(line_kind(views[i]), line_kind(InstructionsScreen::INSTRUCTIONS[i]))
+            << "line " << i << ": " << views[i];
+    }
+}
+
+}  // namespace
+
+// The page names the keys bound: the written text for the defaults, the bound keys' names
+// otherwise, every line where the layout wants it.
+TEST(InstructionsTextTest, NamesTheKeysBound) {
+    FakeHost host;
+    std::array<std::string, 110> defaults = InstructionsScreen::text_for_keys(host);
+    for (size_t i = 0; i < defaults.size(); ++i)
+        EXPECT_EQ(defaults[i], InstructionsScreen::INSTRUCTIONS[i]) << "line " << i;
+
+    host.bound_keys[Action::UI_UP] = {"W"};
+    host.bound_keys[Action::UI_LEFT] = {"A"};
+    host.bound_keys[Action::UI_DOWN] = {"X", "Keypad 2"};
+    host.bound_keys[Action::UI_RIGHT] = {"D"};
+    host.bound_keys[Action::UI_ACTION] = {"Return", "G", "Left Shift", "Keypad Enter"};
+    host.bound_keys[Action::UI_FLEE] = {"Right Shift"};
+    host.bound_keys[Action::UI_SPELLS] = {"Q"};
+    host.bound_keys[Action::UI_PAUSE] = {"P"};
+    host.bound_keys[Action::UI_MUTE] = {"Keypad 0"};
+    host.bound_keys[Action::UI_VOLUME_DOWN] = {"Page Down"};
+    host.bound_keys[Action::UI_VOLUME_UP] = {"Page Up"};
+    std::array<std::string, 110> rebound = InstructionsScreen::text_for_keys(host);
+    expect_layout(rebound);
+    EXPECT_EQ(rebound[9], "Walk with W A X D (up left down right)");
+    EXPECT_EQ(rebound[17], "The ACT button, Space, Enter, G, Left Shift");
+    EXPECT_EQ(rebound[29], "To flee: Right Shift, B on a pad, or ACT,");
+    EXPECT_EQ(rebound[73], "Q, Y on a gamepad or the SPELLS button");
+    EXPECT_EQ(rebound[84], "P, Start on a gamepad or the menu");
+    EXPECT_EQ(rebound[87], "Music keys: Keypad 0, Page Down, Page Up");
+
+    // The page shows what was bound when it was made.
+    InstructionsScreen page(host);
+    EXPECT_EQ(page.lines, rebound);
+}

@@ -45,6 +45,10 @@ InputEvent motion(Vec2 p) {
 InputEvent key(Key k) {
     return InputEvent::key_down(k);
 }
+InputEvent stroke(InputEvent e, uint64_t number) {
+    e.stroke = number;
+    return e;
+}
 InputEvent act(Action a = Action::UI_ACTION) {
     return InputEvent::action_press(a);
 }
@@ -88,6 +92,8 @@ TEST_F(TitleScreenTest, InputRules) {
         bool pressed = false;
         bool hovered = false;
         const char* text = nullptr;  // the slot button's text afterwards (none: as at start)
+        int64_t selected = 0;        // the slot, then INSTRUCTIONS (1) and CREDITS (2)
+        bool delete_selected = false;
     };
     struct Row {
         const char* name;
@@ -177,10 +183,54 @@ TEST_F(TitleScreenTest, InputRules) {
          Slot::SAVED,
          {press(ON_DELETE), release(ON_DIALOG_CANCEL), release(ON_SLOT)},
          {}},
-        {"the dialog ignores choosing keys",
+        // The dialog's choice starts on CANCEL; Left reaches DELETE, Right comes back.
+        {"a choosing key cancels by default", Slot::SAVED, {press(ON_DELETE), act()}, {}},
+        {"Left, then a choosing key deletes",
          Slot::SAVED,
-         {press(ON_DELETE), act(), key(Key::SPACE), key(Key::ENTER)},
-         {.confirming = true, .pressed = true}},
+         {press(ON_DELETE), act(Action::UI_LEFT), key(Key::SPACE)},
+         {.file_kept = false, .text = "NEW GAME"}},
+        {"Left, Right, then a choosing key cancels",
+         Slot::SAVED,
+         {press(ON_DELETE), act(Action::UI_LEFT), act(Action::UI_RIGHT), key(Key::ENTER)},
+         {}},
+        {"the pointer over DELETE selects it",
+         Slot::SAVED,
+         {press(ON_DELETE), motion(ON_DIALOG_DELETE), act()},
+         {.file_kept = false, .text = "NEW GAME"}},
+        // Every button by the keys: Up and Down through the slot, INSTRUCTIONS and CREDITS,
+        // Right to a saved slot's delete button.
+        {"Down selects INSTRUCTIONS", Slot::SAVED, {act(Action::UI_DOWN)}, {.selected = 1}},
+        {"Down and a choosing key open the instructions",
+         Slot::SAVED,
+         {act(Action::UI_DOWN), act()},
+         {.instructions = true, .selected = 1}},
+        {"Up wraps round to CREDITS, Enter opens them",
+         Slot::EMPTY,
+         {act(Action::UI_UP), key(Key::ENTER)},
+         {.credits = true, .selected = 2}},
+        {"Right selects the delete button, a choosing key asks",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), act()},
+         {.confirming = true, .delete_selected = true}},
+        {"Left comes back to the slot",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), act(Action::UI_LEFT)},
+         {}},
+        {"an empty slot has no delete button to reach",
+         Slot::EMPTY,
+         {act(Action::UI_RIGHT), act()},
+         {.switched = true}},
+        {"the pointer over CREDITS selects it", Slot::SAVED, {motion(ON_CREDITS)}, {.selected = 2}},
+        {"the pointer over the delete button selects it",
+         Slot::SAVED,
+         {motion(ON_DELETE)},
+         {.hovered = true, .delete_selected = true}},
+        // One Enter is one choice: its "ui_action" press asks, its key-down (the same stroke)
+        // does not answer the dialog too.
+        {"one Enter opens the dialog and leaves it open",
+         Slot::SAVED,
+         {act(Action::UI_RIGHT), stroke(act(), 9), stroke(key(Key::ENTER), 9)},
+         {.confirming = true, .delete_selected = true}},
         {"the dialog ignores releases beside its buttons and presses on them",
          Slot::SAVED,
          {press(ON_DELETE), release(IN_DIALOG), release(ON_INSTRUCTIONS), press(ON_DIALOG_DELETE),
@@ -236,7 +286,8 @@ TEST_F(TitleScreenTest, InputRules) {
         EXPECT_EQ(title->buttons[0].is_pressed, x.pressed);
         EXPECT_EQ(title->buttons[0].is_hovered, x.hovered);
         EXPECT_EQ(title->buttons[0].text, x.text ? std::string(x.text) : text_at_start);
-        EXPECT_EQ(title->selected_index, 0);
+        EXPECT_EQ(title->selected_index, x.selected);
+        EXPECT_EQ(title->delete_selected, x.delete_selected);
     }
 }
 
@@ -330,15 +381,17 @@ TEST_F(TitleScreenTest, PaintsThePreviewAndTheDeleteButton) {
     EXPECT_TRUE(found_background);
     EXPECT_EQ(canvas.find_text("DELETE SAVE?"), nullptr);
 
-    // Under the pointer the X turns indian red and INSTRUCTIONS lights up.
-    host.pointer = ON_DELETE;
+    // The pointer selects what it enters: the X turns indian red, then INSTRUCTIONS lights up
+    // and the slot no longer does (one button looks selected, never two).
+    title->handle_input(motion(ON_DELETE));
     canvas.ops.clear();
     title->draw(canvas);
     EXPECT_EQ(canvas.find_text("X")->color, Colors::INDIAN_RED);
-    host.pointer = ON_INSTRUCTIONS;
+    title->handle_input(motion(ON_INSTRUCTIONS));
     canvas.ops.clear();
     title->draw(canvas);
     EXPECT_EQ(canvas.find_text("INSTRUCTIONS")->color, Colors::WHITE);
+    EXPECT_EQ(canvas.find_text("CONTINUE")->color, Colors::GRAY);
 }
 
 TEST_F(TitleScreenTest, PaintsNewGameCentredAndTheDialogOnTop) {
@@ -406,3 +459,16 @@ TEST_F(TitleScreenTest, DumpState) {
 }
 
 }  // namespace
+
+// The music keys work on the title and over its pages, and choose nothing there.
+TEST_F(TitleScreenTest, MusicKeysTakeEffectAndChooseNothing) {
+    auto title = make_started();
+    title->handle_input(InputEvent::action_press(Action::UI_MUTE));
+    EXPECT_TRUE(host.level.muted);
+    title->instructions_screen.open();
+    title->handle_input(InputEvent::action_press(Action::UI_VOLUME_DOWN));
+    EXPECT_EQ(host.level.volume, 90);
+    EXPECT_FALSE(host.level.muted);
+    EXPECT_TRUE(title->instructions_screen.is_open());
+    EXPECT_TRUE(host.switched_to.empty());
+}

@@ -319,3 +319,39 @@ TEST(ContinueFlowTest, TryAgainAfterDeathLightsTheHeroAtOnce) {
     EXPECT_EQ(game.quit(), 0);
     EXPECT_TRUE(is_view_png(shot));
 }
+
+// The title and its pages by keyboard alone: Down to INSTRUCTIONS, Return opens it, End and
+// Home scroll to its ends, Escape closes; Down twice more to CREDITS and Page Down scrolls it.
+TEST(TitleFlowTest, EveryButtonAndThePagesByKeyboard) {
+    GameRunner runner;
+    const std::string script =
+        "key Down\n"
+        "key Return\n"
+        "frames 2\n"
+        "key End\n"
+        "frames 2\n"
+        "dump -\n"
+        "key Home\n"
+        "frames 2\n"
+        "dump -\n"
+        "key Escape\n"
+        "key Down\n"
+        "key Keypad Enter\n"  // the keypad's Enter is bound to the act
+        "frames 2\n"
+        "key PageDown\n"
+        "frames 2\n"
+        "dump -\n";
+    GameRun run = runner.headless(1, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 3U);
+    const json& at_end = dumps[0]["title"]["instructions"];
+    EXPECT_TRUE(at_end["open"]);
+    EXPECT_GT(at_end["max_scroll"].get<double>(), 1000.0);
+    EXPECT_EQ(at_end["scroll_offset"], at_end["max_scroll"]);
+    EXPECT_EQ(dumps[1]["title"]["instructions"]["scroll_offset"], 0.0);
+    EXPECT_FALSE(dumps[2]["title"]["instructions"]["open"]);
+    EXPECT_TRUE(dumps[2]["title"]["credits"]["open"]);
+    EXPECT_GT(dumps[2]["title"]["credits"]["scroll_offset"].get<double>(), 300.0);
+    EXPECT_EQ(dumps[2]["title"]["selected_index"], 2);
+}

@@ -83,9 +83,15 @@ TEST(InputTranslatorTest, KeysHoldTheirActions) {
         {"keypad Enter", {{true, SDLK_KP_ENTER}}, {A::UI_ACTION}},
         {"E", {{true, SDLK_e}}, {A::UI_ACTION}},
         {"Alt+Enter is fullscreen, not an action", {{true, SDLK_RETURN, KMOD_LALT}}, {}},
-        {"S", {{true, SDLK_s}}, {}},
+        {"S", {{true, SDLK_s}}, {A::UI_SPELLS}},
+        {"F", {{true, SDLK_f}}, {A::UI_FLEE}},
         {"Space", {{true, SDLK_SPACE}}, {}},
-        {"Escape", {{true, SDLK_ESCAPE}}, {}},
+        {"Escape", {{true, SDLK_ESCAPE}}, {A::UI_PAUSE}},
+        {"M", {{true, SDLK_m}}, {A::UI_MUTE}},
+        {"minus", {{true, SDLK_MINUS}}, {A::UI_VOLUME_DOWN}},
+        {"keypad minus", {{true, SDLK_KP_MINUS}}, {A::UI_VOLUME_DOWN}},
+        {"equals", {{true, SDLK_EQUALS}}, {A::UI_VOLUME_UP}},
+        {"keypad plus", {{true, SDLK_KP_PLUS}}, {A::UI_VOLUME_UP}},
         {"two keys, one action: held until both go",
          {{true, SDLK_UP}, {true, SDLK_KP_8}, {false, SDLK_UP}},
          {A::UI_UP}},
@@ -299,11 +305,21 @@ TEST(InputTranslatorTest, GamepadButtons) {
     t.pad_button(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_EQ(held(t), (std::set<Action>{Action::UI_UP_RIGHT, Action::UI_ACTION}));
     t.pending().clear();
+    // B is the way back (Escape, naming its own action) and then the flee.
     t.pad_button(SDL_CONTROLLER_BUTTON_B, true);
     t.pad_button(SDL_CONTROLLER_BUTTON_START, true);
-    ASSERT_EQ(t.pending().size(), 2U);
-    EXPECT_TRUE(t.pending()[0].is_key_down(Key::F));
-    EXPECT_TRUE(t.pending()[1].is_key_down(Key::ESCAPE));
+    ASSERT_EQ(t.pending().size(), 3U);
+    EXPECT_TRUE(t.pending()[0].is_key_down(Key::ESCAPE));
+    EXPECT_EQ(t.pending()[0].action, Action::UI_FLEE);
+    EXPECT_TRUE(t.pending()[1].is_action_press(Action::UI_FLEE));
+    EXPECT_EQ(t.pending()[0].stroke, t.pending()[1].stroke);
+    EXPECT_TRUE(t.pending()[2].is_action_press(Action::UI_PAUSE));
+    t.pad_button(SDL_CONTROLLER_BUTTON_Y, true);
+    t.pad_button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    t.pad_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_EQ(held(t), (std::set<Action>{Action::UI_UP_RIGHT, Action::UI_ACTION, Action::UI_FLEE,
+                                         Action::UI_PAUSE, Action::UI_SPELLS,
+                                         Action::UI_VOLUME_DOWN, Action::UI_VOLUME_UP}));
     t.pad_stick(SDL_CONTROLLER_AXIS_LEFTX, -30000);
     EXPECT_TRUE(t.input().is_action_pressed(Action::UI_LEFT));
     t.pad_stick(SDL_CONTROLLER_AXIS_LEFTX, 1000);
@@ -376,4 +392,94 @@ TEST(InputTranslatorTest, TheMouseHoldsTheTouchButtonUnderIt) {
     t.mouse_button(true, MouseButton::LEFT, {10, 10});
     EXPECT_TRUE(held(t).empty());
     t.mouse_button(false, MouseButton::LEFT, {10, 10});
+}
+
+// A table from the settings replaces the defaults: the new keys hold their actions (straight
+// directions combine like the arrows), the old ones are plain keys, and every key event names
+// the action its key is bound to.
+TEST(InputTranslatorTest, ARebindingTableMovesTheActions) {
+    InputTranslator t;
+    std::vector<KeyBinding> table = default_key_bindings();
+    std::erase_if(table, [](const KeyBinding& b) {
+        return b.action == Action::UI_SPELLS || b.action == Action::UI_UP ||
+               b.action == Action::UI_LEFT;
+    });
+    table.push_back({SDLK_g, Action::UI_SPELLS, false});
+    table.push_back({SDLK_w, Action::UI_UP, true});
+    table.push_back({SDLK_a, Action::UI_LEFT, true});
+    t.set_key_bindings(table);
+
+    t.key_down(SDLK_g, false);
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_SPELLS});
+    ASSERT_EQ(t.pending().size(), 2U);
+    EXPECT_EQ(t.pending()[1].action, Action::UI_SPELLS);
+    t.key_up(SDLK_g);
+    t.pending().clear();
+    // S is now bound to nothing: a key like any other.
+    t.key_down(SDLK_s, false);
+    EXPECT_TRUE(held(t).empty());
+    ASSERT_EQ(t.pending().size(), 1U);
+    EXPECT_EQ(t.pending()[0].key, Key::OTHER);
+    EXPECT_EQ(t.pending()[0].action, Action::NONE);
+    t.key_up(SDLK_s);
+    // W and A at right angles walk the diagonal; W with the down arrow cancels.
+    t.key_down(SDLK_w, false);
+    t.key_down(SDLK_a, false);
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_UP_LEFT});
+    t.key_up(SDLK_a);
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_UP});
+    t.key_down(SDLK_DOWN, false);
+    EXPECT_TRUE(held(t).empty());
+    t.key_up(SDLK_DOWN);
+    t.key_up(SDLK_w);
+    EXPECT_TRUE(held(t).empty());
+    // The up arrow lost its binding.
+    t.key_down(SDLK_UP, false);
+    EXPECT_TRUE(held(t).empty());
+}
+
+// An unplugged pad lets go of all it held, after a FOCUS_LOST event, as a focus loss does;
+// what the keyboard holds stays held, and the translator keeps the focus.
+TEST(InputTranslatorTest, AnUnpluggedPadLetsGo) {
+    InputTranslator t;
+    t.key_down(SDLK_KP_8, false);
+    t.pad_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    t.pad_button(SDL_CONTROLLER_BUTTON_A, true);
+    t.pad_button(SDL_CONTROLLER_BUTTON_B, true);
+    t.pad_stick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    t.pending().clear();
+    t.pad_removed();
+    EXPECT_EQ(held(t), std::set<Action>{Action::UI_UP});
+    EXPECT_TRUE(t.has_focus());
+    const auto& e = t.pending();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e[0].type, InputType::FOCUS_LOST);
+    std::set<Action> released;
+    for (size_t i = 1; i < e.size(); ++i) {
+        EXPECT_EQ(e[i].type, InputType::ACTION_RELEASE);
+        released.insert(e[i].action);
+    }
+    EXPECT_EQ(released, (std::set<Action>{Action::UI_LEFT, Action::UI_DOWN, Action::UI_ACTION,
+                                          Action::UI_FLEE}));
+    // Plugged in again, the buttons start from nothing held.
+    t.pad_button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(t.input().is_action_pressed(Action::UI_ACTION));
+    // The hints follow the last press: the pad's, then a key's.
+    EXPECT_TRUE(t.input().pad_in_use());
+    t.key_down(SDLK_q, false);
+    EXPECT_FALSE(t.input().pad_in_use());
+}
+
+// The names the written instructions and the settings template use are SDL's names of the
+// default table's keys.
+TEST(InputTranslatorTest, DefaultKeyNamesAreSdlsNamesOfTheDefaultTable) {
+    for (size_t i = 0; i < ACTION_COUNT; ++i) {
+        const auto action = static_cast<Action>(i);
+        std::vector<std::string> names;
+        for (const KeyBinding& binding : default_key_bindings()) {
+            if (binding.action == action)
+                names.emplace_back(SDL_GetKeyName(binding.key));
+        }
+        EXPECT_EQ(names, default_key_names(action)) << action_name(action);
+    }
 }

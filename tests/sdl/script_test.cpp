@@ -57,6 +57,22 @@ TEST(ScriptTest, EveryCommandParses) {
          [](auto& c) { EXPECT_EQ(c.path, "out dir/shot one.png"); }},
         {"dump -", ScriptOp::DUMP, [](auto& c) { EXPECT_EQ(c.path, "-"); }},
         {"quit", ScriptOp::QUIT, [](auto&) {}},
+        {"action ui_volume_up", ScriptOp::ACTION,
+         [](auto& c) { EXPECT_EQ(c.action, Action::UI_VOLUME_UP); }},
+        {"hold ui_flee", ScriptOp::HOLD, [](auto& c) { EXPECT_EQ(c.action, Action::UI_FLEE); }},
+        {"pad attach", ScriptOp::PAD_ATTACH, [](auto&) {}},
+        {"pad detach", ScriptOp::PAD_DETACH, [](auto&) {}},
+        {"pad press y", ScriptOp::PAD_PRESS,
+         [](auto& c) { EXPECT_EQ(c.pad_button, SDL_CONTROLLER_BUTTON_Y); }},
+        {"pad down dpleft", ScriptOp::PAD_DOWN,
+         [](auto& c) { EXPECT_EQ(c.pad_button, SDL_CONTROLLER_BUTTON_DPAD_LEFT); }},
+        {"pad up leftshoulder", ScriptOp::PAD_UP,
+         [](auto& c) { EXPECT_EQ(c.pad_button, SDL_CONTROLLER_BUTTON_LEFTSHOULDER); }},
+        {"pad axis lefty -32768", ScriptOp::PAD_AXIS,
+         [](auto& c) {
+             EXPECT_EQ(c.pad_axis, SDL_CONTROLLER_AXIS_LEFTY);
+             EXPECT_EQ(c.pad_value, -32768);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -101,6 +117,11 @@ TEST(ScriptTest, MalformedLinesNameTheLineAndWhatWasExpected) {
         {"dump", "a file name"},
         {"quit now", "'quit' expects nothing"},
         {"WAIT 1", "unknown command 'WAIT'"},
+        {"pad", "'attach', 'detach'"},
+        {"pad attach now", "'attach', 'detach'"},
+        {"pad press z", "'attach', 'detach'"},
+        {"pad axis leftx 40000", "'attach', 'detach'"},
+        {"pad axis leftx 1.5", "'attach', 'detach'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

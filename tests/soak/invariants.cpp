@@ -162,8 +162,9 @@ std::optional<std::string> check_game(const nlohmann::json& game) {
 std::optional<std::string> check_title(const nlohmann::json& title) {
     const nlohmann::json& buttons = member(title, "buttons");
     std::optional<int64_t> selected = int_of(title, "selected_index");
+    // The slots, then INSTRUCTIONS and CREDITS.
     if (!buttons.is_array() || buttons.empty() || !selected || *selected < 0 ||
-        *selected >= static_cast<int64_t>(buttons.size()))
+        *selected >= static_cast<int64_t>(buttons.size()) + 2)
         return "the title's selected_index is outside its buttons";
     if (flag(title, "confirming_delete") && int_of(title, "delete_slot").value_or(-1) < 0)
         return "the title confirms a deletion of no slot";

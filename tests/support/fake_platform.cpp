@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/key_bindings.h"
+
 void RecordingCanvas::fill_rect(const Rect& rect, const Color& color) {
     ops.push_back({DrawOp::FILL, rect, color, "", {}, {}, 0});
 }
@@ -151,6 +153,12 @@ std::unique_ptr<MusicPlayer> FakeHost::create_music_player(const std::string& re
     player->volume_db = volume_db;
     music.push_back(player.get());
     return player;
+}
+
+std::vector<std::string> FakeHost::key_names(Action action) const {
+    if (auto it = bound_keys.find(action); it != bound_keys.end())
+        return it->second;
+    return default_key_names(action);
 }
 
 void FakeHost::advance(double seconds) {

@@ -128,6 +128,13 @@ class FakeHost : public Host {
     DataDir& data_dir() override { return data; }
     std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
                                                      double volume_db) override;
+    MusicLevel music_level() const override { return level; }
+    void set_music_level(const MusicLevel& next) override {
+        level = next;
+        ++level_changes;
+    }
+    // The names in `bound_keys`, else the back end's default keys.
+    std::vector<std::string> key_names(Action action) const override;
 
     // Moves the timers' clock on and fires those due.
     void advance(double seconds);
@@ -144,6 +151,9 @@ class FakeHost : public Host {
     std::vector<TouchButton*> buttons;
     std::vector<Layer*> layers;
     std::vector<FakeMusicPlayer*> music;  // owned by whoever asked for them
+    MusicLevel level;
+    int level_changes = 0;
+    std::map<Action, std::vector<std::string>> bound_keys;
 
   private:
     struct Timer {

@@ -53,25 +53,75 @@ uint8_t dpad_bit(SDL_GameControllerButton button) {
     }
 }
 
+// What a pad button other than the d-pad holds.
+Action pad_action(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Action::UI_ACTION;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Action::UI_FLEE;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return Action::UI_SPELLS;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Action::UI_PAUSE;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return Action::UI_VOLUME_DOWN;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return Action::UI_VOLUME_UP;
+        default:
+            return Action::NONE;
+    }
+}
+
 }  // namespace
 
-const std::vector<KeyBinding>& key_bindings() {
-    // S, Space and Escape stay unbound: the game reads them as keys.
+const std::vector<KeyBinding>& default_key_bindings() {
+    // Space stays unbound: the game reads it as a key.
     static const std::vector<KeyBinding> BINDINGS{
-        {SDLK_UP, Action::UI_UP, true},           {SDLK_DOWN, Action::UI_DOWN, true},
-        {SDLK_LEFT, Action::UI_LEFT, true},       {SDLK_RIGHT, Action::UI_RIGHT, true},
-        {SDLK_KP_8, Action::UI_UP, false},        {SDLK_KP_2, Action::UI_DOWN, false},
-        {SDLK_KP_4, Action::UI_LEFT, false},      {SDLK_KP_6, Action::UI_RIGHT, false},
-        {SDLK_KP_7, Action::UI_UP_LEFT, false},   {SDLK_KP_9, Action::UI_UP_RIGHT, false},
-        {SDLK_KP_1, Action::UI_DOWN_LEFT, false}, {SDLK_KP_3, Action::UI_DOWN_RIGHT, false},
-        {SDLK_k, Action::UI_UP, false},           {SDLK_j, Action::UI_DOWN, false},
-        {SDLK_h, Action::UI_LEFT, false},         {SDLK_l, Action::UI_RIGHT, false},
-        {SDLK_y, Action::UI_UP_LEFT, false},      {SDLK_u, Action::UI_UP_RIGHT, false},
-        {SDLK_b, Action::UI_DOWN_LEFT, false},    {SDLK_n, Action::UI_DOWN_RIGHT, false},
-        {SDLK_RETURN, Action::UI_ACTION, false},  {SDLK_KP_ENTER, Action::UI_ACTION, false},
+        {SDLK_UP, Action::UI_UP, true},
+        {SDLK_KP_8, Action::UI_UP, false},
+        {SDLK_k, Action::UI_UP, false},
+        {SDLK_DOWN, Action::UI_DOWN, true},
+        {SDLK_KP_2, Action::UI_DOWN, false},
+        {SDLK_j, Action::UI_DOWN, false},
+        {SDLK_LEFT, Action::UI_LEFT, true},
+        {SDLK_KP_4, Action::UI_LEFT, false},
+        {SDLK_h, Action::UI_LEFT, false},
+        {SDLK_RIGHT, Action::UI_RIGHT, true},
+        {SDLK_KP_6, Action::UI_RIGHT, false},
+        {SDLK_l, Action::UI_RIGHT, false},
+        {SDLK_KP_7, Action::UI_UP_LEFT, false},
+        {SDLK_y, Action::UI_UP_LEFT, false},
+        {SDLK_KP_9, Action::UI_UP_RIGHT, false},
+        {SDLK_u, Action::UI_UP_RIGHT, false},
+        {SDLK_KP_1, Action::UI_DOWN_LEFT, false},
+        {SDLK_b, Action::UI_DOWN_LEFT, false},
+        {SDLK_KP_3, Action::UI_DOWN_RIGHT, false},
+        {SDLK_n, Action::UI_DOWN_RIGHT, false},
+        {SDLK_RETURN, Action::UI_ACTION, false},
+        {SDLK_KP_ENTER, Action::UI_ACTION, false},
         {SDLK_e, Action::UI_ACTION, false},
+        {SDLK_f, Action::UI_FLEE, false},
+        {SDLK_s, Action::UI_SPELLS, false},
+        {SDLK_ESCAPE, Action::UI_PAUSE, false},
+        {SDLK_m, Action::UI_MUTE, false},
+        {SDLK_MINUS, Action::UI_VOLUME_DOWN, false},
+        {SDLK_KP_MINUS, Action::UI_VOLUME_DOWN, false},
+        {SDLK_EQUALS, Action::UI_VOLUME_UP, false},
+        {SDLK_KP_PLUS, Action::UI_VOLUME_UP, false},
     };
     return BINDINGS;
+}
+
+const std::vector<ReservedKey>& reserved_keys() {
+    static const std::vector<ReservedKey> RESERVED{
+        {SDLK_ESCAPE, Action::UI_PAUSE, "leaving menus"},
+        {SDLK_F11, Action::NONE, "fullscreen"},
+        {SDLK_SPACE, Action::NONE, "the act key"},
+        {SDLK_RETURN, Action::UI_ACTION, "choosing in menus"},
+        {SDLK_KP_ENTER, Action::UI_ACTION, "choosing in menus"},
+    };
+    return RESERVED;
 }
 
 Key key_from_sdl(SDL_Keycode key) {
@@ -170,77 +220,96 @@ void InputTranslator::_set_combined(Action& current, uint8_t bits) {
     _drop(old);
 }
 
+const KeyBinding* InputTranslator::_binding_of(SDL_Keycode key) const {
+    auto binding = std::find_if(_bindings.begin(), _bindings.end(),
+                                [key](const KeyBinding& b) { return b.key == key; });
+    return binding == _bindings.end() ? nullptr : &*binding;
+}
+
+// S and F are read as keys of their own (spells, flee) only while no action is bound to them
+// in their stead; with those actions on other keys, they are keys like any other.
+Key InputTranslator::_key_read(SDL_Keycode key, Action bound) const {
+    Key read = key_from_sdl(key);
+    if ((read == Key::S || read == Key::F) && bound == Action::NONE)
+        return Key::OTHER;
+    return read;
+}
+
+uint8_t InputTranslator::_held_arrow_bits() const {
+    uint8_t bits = 0;
+    for (const HeldKey& held : _held_keys) {
+        if (held.is_arrow)
+            bits |= direction_bit(held.action);
+    }
+    return bits;
+}
+
 // A key's bound action comes before the key event itself: a screen that lets the action act
-// drops the key event of the same stroke (Enter would otherwise choose twice).
+// drops the key event of the same stroke (Enter would otherwise choose twice). The key event
+// names the action its key is bound to.
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
+    _input.set_pad_in_use(false);
     if (repeat)
         _stroke = 0;  // each auto-repeat stands alone
     else
         _begin_stroke();
     bool is_enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    const KeyBinding* binding = _binding_of(key);
+    Action bound = binding ? binding->action : Action::NONE;
     if (key == SDLK_F11 || (is_enter && (modifiers & KMOD_ALT))) {
         if (!repeat)
             _fullscreen_toggle = true;
-    } else {
-        _bind_key_down(key, repeat);
+        bound = Action::NONE;
+    } else if (binding) {
+        _bind_key_down(*binding, key, repeat);
     }
-    _emit(InputEvent::key_down(key_from_sdl(key), repeat));
+    _emit(InputEvent::key_down(_key_read(key, bound), repeat, bound));
 }
 
-void InputTranslator::_bind_key_down(SDL_Keycode key, bool repeat) {
-    const auto& bindings = key_bindings();
-    auto binding = std::find_if(bindings.begin(), bindings.end(),
-                                [key](const KeyBinding& b) { return b.key == key; });
-    if (binding == bindings.end())
-        return;
-    if (binding->is_arrow) {
-        uint8_t bit = direction_bit(binding->action);
-        if (repeat && (_arrow_bits & bit)) {
-            if (_arrow_action != Action::NONE)
-                _emit(InputEvent::action_press(_arrow_action, true));
-            return;
-        }
-        _arrow_bits |= bit;
-        _set_combined(_arrow_action, _arrow_bits);
-        return;
-    }
+void InputTranslator::_bind_key_down(const KeyBinding& binding, SDL_Keycode key, bool repeat) {
     bool held = std::any_of(_held_keys.begin(), _held_keys.end(),
                             [key](const HeldKey& h) { return h.key == key; });
     if (held) {
-        if (repeat)
-            _emit(InputEvent::action_press(binding->action, true));
+        Action repeated = binding.is_arrow ? _arrow_action : binding.action;
+        if (repeat && repeated != Action::NONE)
+            _emit(InputEvent::action_press(repeated, true));
         return;
     }
-    _held_keys.push_back({key, binding->action});
-    _acquire(binding->action);
+    _held_keys.push_back({key, binding.action, binding.is_arrow});
+    if (binding.is_arrow) {
+        _arrow_bits = _held_arrow_bits();
+        _set_combined(_arrow_action, _arrow_bits);
+    } else {
+        _acquire(binding.action);
+    }
 }
 
 void InputTranslator::key_up(SDL_Keycode key) {
     _begin_stroke();
+    const KeyBinding* binding = _binding_of(key);
     _bind_key_up(key);
-    _emit(InputEvent::key_up(key_from_sdl(key)));
+    Action bound = binding ? binding->action : Action::NONE;
+    _emit(InputEvent::key_up(_key_read(key, bound), bound));
 }
 
 void InputTranslator::_bind_key_up(SDL_Keycode key) {
-    const auto& bindings = key_bindings();
-    auto binding = std::find_if(bindings.begin(), bindings.end(),
-                                [key](const KeyBinding& b) { return b.key == key; });
-    if (binding != bindings.end() && binding->is_arrow) {
-        _arrow_bits &= static_cast<uint8_t>(~direction_bit(binding->action));
-        _set_combined(_arrow_action, _arrow_bits);
-        return;
-    }
     auto held = std::find_if(_held_keys.begin(), _held_keys.end(),
                              [key](const HeldKey& h) { return h.key == key; });
     if (held == _held_keys.end())
         return;
-    Action action = held->action;
+    HeldKey gone = *held;
     _held_keys.erase(held);
-    _drop(action);
+    if (gone.is_arrow) {
+        _arrow_bits = _held_arrow_bits();
+        _set_combined(_arrow_action, _arrow_bits);
+    } else {
+        _drop(gone.action);
+    }
 }
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
     _begin_stroke();
+    _input.set_pad_in_use(false);
     _pointer = view_point;
     if (button == MouseButton::LEFT && down && !_mouse_down) {
         _mouse_down = true;
@@ -298,6 +367,7 @@ TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
 
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
     _begin_stroke();
+    _input.set_pad_in_use(false);
     _pointer = view_point;
     // A finger id seen again without its up: let go of what it held first.
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
@@ -383,7 +453,7 @@ void InputTranslator::focus_lost() {
     _stick_action = Action::NONE;
     _stick_x = 0;
     _stick_y = 0;
-    _pad_a = false;
+    _pad_buttons = 0;
     _mouse_down = false;
     _mouse_action = Action::NONE;
     _has_focus = false;
@@ -397,8 +467,22 @@ void InputTranslator::focus_gained() {
     _emit(event);
 }
 
+void InputTranslator::_pad_hold(SDL_GameControllerButton button, Action action, bool down) {
+    const uint32_t bit = 1U << static_cast<unsigned>(button);
+    if (down == ((_pad_buttons & bit) != 0))
+        return;
+    if (down) {
+        _pad_buttons |= bit;
+        _acquire(action);
+    } else {
+        _pad_buttons &= ~bit;
+        _drop(action);
+    }
+}
+
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     _begin_stroke();
+    _input.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
         if (down)
             _dpad_bits |= bit;
@@ -407,25 +491,37 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
         _set_combined(_dpad_action, _dpad_bits);
         return;
     }
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            if (down != _pad_a) {
-                _pad_a = down;
-                if (down)
-                    _acquire(Action::UI_ACTION);
-                else
-                    _drop(Action::UI_ACTION);
-            }
-            break;
-        case SDL_CONTROLLER_BUTTON_B:  // flee
-            _emit(down ? InputEvent::key_down(Key::F) : InputEvent::key_up(Key::F));
-            break;
-        case SDL_CONTROLLER_BUTTON_START:
-            _emit(down ? InputEvent::key_down(Key::ESCAPE) : InputEvent::key_up(Key::ESCAPE));
-            break;
-        default:
-            break;
+    Action action = pad_action(button);
+    if (action == Action::NONE)
+        return;
+    const bool back = button == SDL_CONTROLLER_BUTTON_B;
+    // B's Escape names the action B holds, so the game takes it for a way back, not a pause.
+    if (back && down)
+        _emit(InputEvent::key_down(Key::ESCAPE, false, action));
+    _pad_hold(button, action, down);
+    if (back && !down)
+        _emit(InputEvent::key_up(Key::ESCAPE, action));
+}
+
+void InputTranslator::_release_pads() {
+    _dpad_bits = 0;
+    _set_combined(_dpad_action, 0);
+    _stick_x = 0;
+    _stick_y = 0;
+    _set_combined(_stick_action, 0);
+    for (unsigned i = 0; i < SDL_CONTROLLER_BUTTON_MAX; ++i) {
+        auto button = static_cast<SDL_GameControllerButton>(i);
+        if (_pad_buttons & (1U << i))
+            _pad_hold(button, pad_action(button), false);
     }
+}
+
+void InputTranslator::pad_removed() {
+    _stroke = 0;
+    InputEvent lost;
+    lost.type = InputType::FOCUS_LOST;
+    _emit(lost);
+    _release_pads();
 }
 
 void InputTranslator::pad_stick(int axis, int value) {

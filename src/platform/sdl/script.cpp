@@ -49,7 +49,7 @@ std::optional<int64_t> to_count(std::string_view word) {
 }
 
 // How each command's arguments read.
-enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH, FOCUS };
+enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH, FOCUS, PAD };
 
 struct CommandForm {
     std::string_view name;
@@ -57,7 +57,7 @@ struct CommandForm {
     Args args;
 };
 
-constexpr std::array<CommandForm, 21> COMMANDS{{
+constexpr std::array<CommandForm, 22> COMMANDS{{
     {"wait", ScriptOp::WAIT, Args::SECONDS},       {"frames", ScriptOp::FRAMES, Args::COUNT},
     {"hold", ScriptOp::HOLD, Args::ACTION},        {"release", ScriptOp::RELEASE, Args::ACTION},
     {"action", ScriptOp::ACTION, Args::ACTION},    {"key", ScriptOp::KEY, Args::KEY},
@@ -68,7 +68,7 @@ constexpr std::array<CommandForm, 21> COMMANDS{{
     {"drag", ScriptOp::DRAG, Args::REAL},          {"touch", ScriptOp::TOUCH, Args::POINT},
     {"untouch", ScriptOp::UNTOUCH, Args::POINT},   {"screenshot", ScriptOp::SCREENSHOT, Args::PATH},
     {"dump", ScriptOp::DUMP, Args::PATH},          {"quit", ScriptOp::QUIT, Args::NONE},
-    {"focus", ScriptOp::FOCUS_LOST, Args::FOCUS},
+    {"focus", ScriptOp::FOCUS_LOST, Args::FOCUS},  {"pad", ScriptOp::PAD_PRESS, Args::PAD},
 }};
 
 std::string_view expectation(Args args) {
@@ -81,7 +81,8 @@ std::string_view expectation(Args args) {
             return "a whole number of frames (0 or more)";
         case Args::ACTION:
             return "an action name (ui_up, ui_down, ui_left, ui_right, ui_up_left, "
-                   "ui_up_right, ui_down_left, ui_down_right, ui_action)";
+                   "ui_up_right, ui_down_left, ui_down_right, ui_action, ui_flee, ui_spells, "
+                   "ui_pause, ui_mute, ui_volume_down, ui_volume_up)";
         case Args::KEY:
             return "a key name as SDL names keys (Escape, S, Space, Return, Keypad Enter, ...)";
         case Args::POINT:
@@ -94,6 +95,10 @@ std::string_view expectation(Args args) {
             return "a file name (or - for standard output)";
         case Args::FOCUS:
             return "'lost' or 'gained'";
+        case Args::PAD:
+            return "'attach', 'detach', 'down B', 'up B', 'press B' (B a button as SDL names "
+                   "them: a, b, x, y, start, leftshoulder, dpup, ...) or 'axis A V' (A leftx, "
+                   "lefty, ...; V from -32768 to 32767)";
     }
     return "";
 }
@@ -133,7 +138,7 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
         return fail(what +
                     "'; expected one of wait, frames, hold, release, action, key, keydown, "
                     "keyup, keyrepeat, click, press, unpress, move, wheel, drag, touch, "
-                    "untouch, screenshot, dump, quit, focus");
+                    "untouch, screenshot, dump, quit, focus, pad");
     }
     auto bad = [&]() {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
@@ -213,6 +218,37 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
                 return bad();
             cmd.op = words[1] == "lost" ? ScriptOp::FOCUS_LOST : ScriptOp::FOCUS_GAINED;
             break;
+        case Args::PAD: {
+            std::string_view verb = argc >= 1 ? words[1] : std::string_view();
+            if ((verb == "attach" || verb == "detach") && argc == 1) {
+                cmd.op = verb == "attach" ? ScriptOp::PAD_ATTACH : ScriptOp::PAD_DETACH;
+                break;
+            }
+            if ((verb == "down" || verb == "up" || verb == "press") && argc == 2) {
+                SDL_GameControllerButton button =
+                    SDL_GameControllerGetButtonFromString(std::string(words[2]).c_str());
+                if (button == SDL_CONTROLLER_BUTTON_INVALID)
+                    return bad();
+                cmd.op = verb == "down" ? ScriptOp::PAD_DOWN
+                         : verb == "up" ? ScriptOp::PAD_UP
+                                        : ScriptOp::PAD_PRESS;
+                cmd.pad_button = button;
+                break;
+            }
+            if (verb == "axis" && argc == 3) {
+                SDL_GameControllerAxis axis =
+                    SDL_GameControllerGetAxisFromString(std::string(words[2]).c_str());
+                auto value = to_real(words[3]);
+                if (axis == SDL_CONTROLLER_AXIS_INVALID || !value || *value < -32768 ||
+                    *value > 32767 || *value != std::floor(*value))
+                    return bad();
+                cmd.op = ScriptOp::PAD_AXIS;
+                cmd.pad_axis = axis;
+                cmd.pad_value = static_cast<int>(*value);
+                break;
+            }
+            return bad();
+        }
     }
     result.kind = ScriptLine::COMMAND;
     return result;

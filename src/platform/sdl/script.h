@@ -33,6 +33,12 @@ enum class ScriptOp {
     QUIT,
     FOCUS_LOST,
     FOCUS_GAINED,
+    PAD_ATTACH,
+    PAD_DETACH,
+    PAD_DOWN,
+    PAD_UP,
+    PAD_PRESS,
+    PAD_AXIS,
 };
 
 struct ScriptCommand {
@@ -46,6 +52,9 @@ struct ScriptCommand {
     bool wheel_up = false;  // WHEEL
     double dy = 0.0;        // DRAG
     std::string path;       // SCREENSHOT, DUMP ("-" is standard output)
+    int pad_button = 0;     // PAD_DOWN, PAD_UP, PAD_PRESS: an SDL_GameControllerButton
+    int pad_axis = 0;       // PAD_AXIS: an SDL_GameControllerAxis
+    int pad_value = 0;      // PAD_AXIS: -32768 to 32767
 };
 
 struct ScriptLine {

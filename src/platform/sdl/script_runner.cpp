@@ -141,6 +141,26 @@ bool ScriptRunner::execute(const ScriptCommand& command) {
         case ScriptOp::FOCUS_GAINED:
             input.focus_gained();
             break;
+        // The pad's changes arrive as SDL's own events in the next frame.
+        case ScriptOp::PAD_ATTACH:
+            if (!_pad.attach())
+                _failed = true;
+            break;
+        case ScriptOp::PAD_DETACH:
+            _pad.detach();
+            break;
+        case ScriptOp::PAD_DOWN:
+        case ScriptOp::PAD_UP:
+            _pad.set_button(command.pad_button, command.op == ScriptOp::PAD_DOWN);
+            break;
+        case ScriptOp::PAD_PRESS:
+            _pad.set_button(command.pad_button, true);
+            run_frames(1);
+            _pad.set_button(command.pad_button, false);
+            break;
+        case ScriptOp::PAD_AXIS:
+            _pad.set_axis(command.pad_axis, command.pad_value);
+            break;
     }
     // Scripted input reaches the screen at once, in script order.
     _app.deliver_input();

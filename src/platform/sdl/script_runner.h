@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/script.h"
+#include "platform/sdl/virtual_pad.h"
 
 class SdlApp;
 
@@ -32,6 +33,7 @@ class ScriptRunner {
 
   private:
     SdlApp& _app;
+    VirtualPad _pad;
     double _fps;
     bool _quit = false;
     bool _failed = false;

@@ -120,8 +120,11 @@ bool SdlApp::init(std::string& error) {
         window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (_options.headless)
         window_flags |= SDL_WINDOW_HIDDEN;
+    const double scale =
+        std::clamp(_options.window_scale, Settings::MIN_WINDOW_SCALE, Settings::MAX_WINDOW_SCALE);
     _window = SDL_CreateWindow("Sword of Mirethul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               VIEW_W, VIEW_H, window_flags);
+                               static_cast<int>(std::lround(VIEW_W * scale)),
+                               static_cast<int>(std::lround(VIEW_H * scale)), window_flags);
     if (!_window) {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
@@ -182,6 +185,7 @@ bool SdlApp::init(std::string& error) {
     }
 
     _music = std::make_unique<MusicChannel>(_options.headless);
+    _apply_prefs();
     // A window shows its first picture before the sound device and the gamepads, which can
     // take long to open; a headless run needs track lengths from the start.
     if (_options.headless)
@@ -313,8 +317,9 @@ void SdlApp::_poll_events() {
             _quit = true;
         } else if (_music && event.type == _music->event_type()) {
             _music->handle_event(event);
-        } else if (_options.headless) {
-            // A headless run's input comes from its script alone.
+        } else if (_options.headless && !(event.type >= SDL_CONTROLLERAXISMOTION &&
+                                          event.type <= SDL_CONTROLLERDEVICEREMOVED)) {
+            // A headless run's input comes from its script alone (a scripted pad included).
         } else if (event.type == SDL_RENDER_TARGETS_RESET ||
                    event.type == SDL_RENDER_DEVICE_RESET) {
             // Kept pictures were lost: paint everything again.
@@ -325,17 +330,9 @@ void SdlApp::_poll_events() {
             }
             _view_dirty = true;
         } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
-                _pads.push_back(pad);
+            _pad_added(event.cdevice.which);
         } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-            auto gone = std::find_if(_pads.begin(), _pads.end(), [&](SDL_GameController* pad) {
-                return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) ==
-                       event.cdevice.which;
-            });
-            if (gone != _pads.end()) {
-                SDL_GameControllerClose(*gone);
-                _pads.erase(gone);
-            }
+            _pad_removed(event.cdevice.which);
         } else {
             if (event.type == SDL_WINDOWEVENT)
                 _handle_window_event(event.window);
@@ -350,6 +347,7 @@ void SdlApp::_toggle_fullscreen() {
     bool is_fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(_window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     _refit_from_window();
+    _remember("fullscreen", yes_no(!is_fullscreen));
 }
 
 void SdlApp::deliver_input() {
@@ -603,6 +601,7 @@ nlohmann::json SdlApp::state() const {
     out["frame"] = _frame;
     out["time"] = _time;
     out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
+    out["music"] = {{"volume", _music_level.volume}, {"muted", _music_level.muted}};
     // What the back end painted: frames whose view changed, and presents in a window.
     out["display"] = {{"compositions", _compose_count},
                       {"presents", _present_count},

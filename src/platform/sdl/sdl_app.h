@@ -20,12 +20,18 @@
 #include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/view_fit.h"
+#include "platform/settings.h"
 
 struct AppOptions {
     bool headless = false;  // offscreen video, dummy audio, software renderer
     bool fullscreen = false;
     double fps = 60.0;
     std::string asset_root;
+    // The player's preferences at start; changes in play are remembered in `settings`.
+    double window_scale = 1.0;
+    Host::MusicLevel music;
+    std::vector<KeyBinding> key_bindings;  // empty: the defaults
+    SettingsFile* settings = nullptr;      // none: changes last for the run only
 };
 
 // The application on SDL: window, renderer, the current screen and its children, timers,
@@ -99,6 +105,10 @@ class SdlApp : public Host {
     DataDir& data_dir() override { return _data_dir; }
     std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
                                                      double volume_db) override;
+    // In sdl_app_prefs.cpp.
+    MusicLevel music_level() const override { return _music_level; }
+    void set_music_level(const MusicLevel& level) override;
+    std::vector<std::string> key_names(Action action) const override;
 
   private:
     struct Child {
@@ -131,6 +141,11 @@ class SdlApp : public Host {
     void _refit_from_window();
     SDL_Texture* _make_target(Uint32 format, bool transparent);
     void _open_slow_devices();
+    // The preferences of the options, applied once the music channel exists (sdl_app_prefs.cpp).
+    void _apply_prefs();
+    void _remember(std::string_view name, std::string_view value);
+    void _pad_added(int device);
+    void _pad_removed(SDL_JoystickID id);
 
     AppOptions _options;
     DataDir& _data_dir;
@@ -153,6 +168,7 @@ class SdlApp : public Host {
     InputTranslator _translator;
     ViewFit _fit;
     std::vector<SDL_GameController*> _pads;
+    MusicLevel _music_level;
 
     std::unique_ptr<Screen> _screen;
     std::string_view _pending_screen;

@@ -82,13 +82,23 @@ void MusicChannel::_play_on_mixer(SdlMusicPlayer* player) {
         _simulated_left = std::max(0.0, Mix_MusicDuration(music));
         return;
     }
-    double gain = std::pow(10.0, player->_volume_db / 20.0);
-    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    _apply_volume(*player);
     _playing_token = player->_token;
     if (Mix_PlayMusic(music, 1) != 0) {
         _playing_token = 0;
         log_error(std::string("music: ") + Mix_GetError());
     }
+}
+
+void MusicChannel::_apply_volume(const SdlMusicPlayer& player) {
+    double gain = std::pow(10.0, player._volume_db / 20.0) * _level;
+    Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+}
+
+void MusicChannel::set_level(double factor) {
+    _level = std::clamp(factor, 0.0, 1.0);
+    if (_audio_open && !_simulated && _owner)
+        _apply_volume(*_owner);
 }
 
 void MusicChannel::_halt(SdlMusicPlayer* player) {

@@ -30,6 +30,9 @@ class MusicChannel {
     void handle_event(const SDL_Event& event);
     // Game time for simulated track ends.
     void advance(double seconds);
+    // The player's volume over every track's own, 0 (silent) to 1; takes effect at once.
+    void set_level(double factor);
+    double level() const { return _level; }
 
   private:
     friend class SdlMusicPlayer;
@@ -37,6 +40,7 @@ class MusicChannel {
     void _play_on_mixer(SdlMusicPlayer* player);
     void _halt(SdlMusicPlayer* player);
     void _finished(uint64_t token);
+    void _apply_volume(const SdlMusicPlayer& player);
     static void _hook();
 
     bool _audio_open = false;
@@ -46,6 +50,7 @@ class MusicChannel {
     SdlMusicPlayer* _owner = nullptr;
     std::atomic<uint64_t> _playing_token{0};
     double _simulated_left = 0.0;
+    double _level = 1.0;
 };
 
 class SdlMusicPlayer : public MusicPlayer {

@@ -1,0 +1,59 @@
+// The laid-out page: every file the loader and the service worker name is there, the icons
+// of the manifest have their stated sizes, and the worker's list is this build's.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const PAGE = path.join(ROOT, 'build/web');
+const read = (name) => fs.readFileSync(path.join(PAGE, name));
+
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+test('files.json names existing files with their sizes, and the images with theirs', () => {
+  const files = JSON.parse(read('files.json'));
+  for (const [name, size] of Object.entries(files.sizes))
+    assert.equal(fs.statSync(path.join(PAGE, name)).size, size, name);
+  for (const [name, [w, h]] of Object.entries(files.images))
+    assert.deepEqual(pngSize(read(name)), [w, h], name);
+  assert.ok(files.music.length === 2 && files.music.every((name) => name.endsWith('.ogg')));
+  assert.ok(files.sizes[files.font] < 100 * 1024, 'the font is not a subset');
+});
+
+test('the manifest starts full screen with home-screen icons of the stated sizes', () => {
+  const manifest = JSON.parse(read('manifest.webmanifest'));
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.start_url, './');
+  const sizes = manifest.icons.map((icon) => icon.sizes);
+  assert.ok(sizes.includes('192x192') && sizes.includes('512x512'));
+  for (const icon of manifest.icons) {
+    const [w, h] = pngSize(read(icon.src));
+    assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+  }
+});
+
+test('the service worker keeps exactly this build\'s files under its version', () => {
+  const files = JSON.parse(read('files.json'));
+  const worker = read('sw.js').toString();
+  assert.ok(worker.includes(`'mirethul-${files.version}'`));
+  const list = JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]);
+  for (const name of Object.keys(files.sizes)) assert.ok(list.includes(name), name);
+  for (const name of list) {
+    if (name !== './') assert.ok(fs.existsSync(path.join(PAGE, name)), name);
+  }
+});
+
+test('the page keeps the view unzoomable and untouched by the browser', () => {
+  const html = read('index.html').toString();
+  assert.match(html, /name="viewport" content="[^"]*width=device-width[^"]*user-scalable=no/);
+  assert.match(html, /rel="manifest"/);
+  const css = read('page.css').toString();
+  for (const rule of ['touch-action: none', 'image-rendering: pixelated', 'user-select: none',
+                      '-webkit-touch-callout: none', 'overflow: hidden'])
+    assert.ok(css.includes(rule), rule);
+});

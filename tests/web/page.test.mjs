@@ -1,0 +1,402 @@
+// The real page in Debian's Chromium on a phone-sized touch screen (landscape): the title,
+// NEW GAME by a tap, the direction pad, the menu button, a drag on the instructions page, a
+// save in browser storage that survives a reload and CONTINUE; then the same by keyboard.
+// The game's state comes from the page's export, the same JSON as the desktop's --dump-state.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../scripts/serve-web.mjs';
+import { launch } from './browser.mjs';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const PAGE = path.join(ROOT, 'build/web');
+const GLYPHS = path.join(ROOT, 'build/web-glyphs.json');
+const SHOTS = path.join(ROOT, 'build/web-test');
+const SAVE_KEY = 'mirethul/savegame_1.json';
+const TEST_TIMEOUT = 180000;
+
+// View pixels of what the tests touch (the view is 1152 x 608).
+const SLOT_BUTTON = [576, 250];
+const INSTRUCTIONS_BUTTON = [576, 370];
+const MENU_BUTTON = [1116, 36];
+const RESUME_OPTION = [576, 224];
+const SAVE_OPTION = [576, 304];
+const PAD = [
+  { name: 'up', centre: [1040, 460], offset: [0, -1], key: 'ArrowUp' },
+  { name: 'down', centre: [1040, 564], offset: [0, 1], key: 'ArrowDown' },
+  { name: 'left', centre: [988, 512], offset: [-1, 0], key: 'ArrowLeft' },
+  { name: 'right', centre: [1092, 512], offset: [1, 0], key: 'ArrowRight' },
+];
+
+let server;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(PAGE, 'index.html')), 'build/web is missing: run make web');
+  fs.mkdirSync(SHOTS, { recursive: true });
+  server = await serve(PAGE);
+});
+after(async () => {
+  if (server) await server.close();
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => window.mirethul.state()));
+}
+
+// Polls the state until `check` holds; fails with the last state after `ms`.
+async function waitFor(page, what, check, ms = 10000) {
+  const end = Date.now() + ms;
+  let last = null;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (check(last)) return last;
+    await sleep(50);
+  }
+  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 400)}`);
+}
+
+async function open(context, query = '?seed=7') {
+  const page = context.pages()[0] || (await context.newPage());
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(err.message));
+  await page.goto(server.url + query, { timeout: 60000 });
+  await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                             null, { timeout: 60000 });
+  return { page, errors };
+}
+
+async function reload(page) {
+  await page.reload({ timeout: 60000 });
+  await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                             null, { timeout: 60000 });
+}
+
+// Page coordinates of a view pixel, wherever the letterboxed canvas lies.
+async function toPage(page, [x, y]) {
+  const box = await page.locator('#view').boundingBox();
+  return [box.x + (x * box.width) / 1152, box.y + (y * box.height) / 608];
+}
+
+async function tap(page, point) {
+  const [x, y] = await toPage(page, point);
+  await page.touchscreen.tap(x, y);
+}
+
+// A finger held on the point for `ms`, then lifted: the real touch events of the device.
+async function hold(page, cdp, point, ms) {
+  const [x, y] = await toPage(page, point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await sleep(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+async function drag(page, cdp, from, dy) {
+  const [x, y] = await toPage(page, from);
+  const [, y2] = await toPage(page, [from[0], from[1] + dy]);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let i = 1; i <= 8; ++i) {
+    await cdp.send('Input.dispatchTouchEvent',
+                   { type: 'touchMove', touchPoints: [{ x, y: y + ((y2 - y) * i) / 8 }] });
+    await sleep(16);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+const hero = (s) => [s.game.player.pos_x, s.game.player.pos_y];
+const heroLevel = (s) => s.game.player.level;
+const inFight = (s) => s.game.combat !== undefined && s.game.combat !== null;
+const pauseOpen = (s) => s.game.overlays.pause_menu.open;
+
+function isFree(s, [x, y]) {
+  const walkable = s.game.floor.walkable_tiles.some(([tx, ty]) => tx === x && ty === y);
+  const monster = (s.game.floor.enemies || []).some((e) => e.is_alive !== false &&
+                                                          e.pos_x === x && e.pos_y === y);
+  return walkable && !monster;
+}
+
+// Each free way from the hero's cell: one step there and one back, by `press`.
+async function walkEachWay(page, press) {
+  let s = await state(page);
+  let walked = 0;
+  for (const go of PAD) {
+    const from = hero(s);
+    const to = [from[0] + go.offset[0], from[1] + go.offset[1]];
+    if (!isFree(s, to)) continue;
+    const back = PAD.find((b) => b.offset[0] === -go.offset[0] && b.offset[1] === -go.offset[1]);
+    await press(go);
+    let there = await waitFor(page, `a step ${go.name}`, (t) => hero(t)[0] !== from[0] || hero(t)[1] !== from[1]);
+    await sleep(500);
+    there = await state(page);
+    assert.ok(!inFight(there), 'a fight started');
+    assert.deepEqual(hero(there), to, `one step ${go.name}`);
+    assert.equal(heroLevel(there), heroLevel(s));
+    await press(back);
+    await waitFor(page, `a step back from ${go.name}`, (t) => hero(t)[0] === from[0] && hero(t)[1] === from[1]);
+    await sleep(500);
+    s = await state(page);
+    assert.deepEqual(hero(s), from, `one step back from ${go.name}`);
+    ++walked;
+  }
+  assert.ok(walked >= 1, 'no free way from the start');
+  return s;
+}
+
+// A save whose hero stands on the temple of its floor, as the desktop's tests plant it; the
+// fields are the save format's (version 1).
+async function plantHeroOnTemple(page) {
+  const s = await state(page);
+  const player = { ...s.game.player };
+  for (const flag of ['is_shielded', 'is_invisible', 'is_regenerating', 'has_light', 'has_drift'])
+    delete player[flag];
+  player.pos_x = s.game.floor.temple_pos[0];
+  player.pos_y = s.game.floor.temple_pos[1];
+  const document = {
+    version: 1, timestamp: Date.now() / 1000, player, dungeon_seed: s.game.dungeon_seed,
+    revealed_tiles: [], chests: [], enemies: [], sword_level: s.game.sword_level, gold_piles: [],
+  };
+  await page.evaluate(([key, text]) => window.localStorage.setItem(key, text),
+                      [SAVE_KEY, JSON.stringify(document)]);
+  return player;
+}
+
+const saved = (page) => page.evaluate((key) => window.localStorage.getItem(key), SAVE_KEY);
+
+async function checkDrawnGlyphs(page) {
+  const held = new Set(JSON.parse(fs.readFileSync(GLYPHS, 'utf8')));
+  const drawn = await page.evaluate(() => [...window.mirethul.drawn]);
+  assert.ok(drawn.length > 20, 'hardly any text was drawn');
+  const missing = drawn.filter((ch) => !held.has(ch.codePointAt(0)));
+  assert.deepEqual(missing, [], 'drawn characters missing from the font subset');
+}
+
+test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept over a reload',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    let s = await state(page);
+    assert.equal(s.screen, 'title');
+    assert.equal(s.title.buttons[0].text, 'NEW GAME');
+    assert.equal(await page.evaluate(() => window.mirethul.audio), null, 'sound before a gesture');
+    await page.screenshot({ path: path.join(SHOTS, 'touch-title.png') });
+
+    // A drag scrolls the instructions page; a tap on its bottom closes it again.
+    await tap(page, INSTRUCTIONS_BUTTON);
+    await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
+    await drag(page, cdp, [576, 450], -300);
+    s = await waitFor(page, 'a scroll', (t) => t.title.instructions.scroll_offset > 0);
+    await page.screenshot({ path: path.join(SHOTS, 'touch-instructions.png') });
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'the title again', (t) => !t.title.instructions.open);
+
+    await tap(page, SLOT_BUTTON);
+    s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    assert.ok(s.game.overlays.touch_controls.visible);
+    // The first tap opened the sound; the dungeon theme plays once decoded.
+    await page.waitForFunction(() => {
+      const host = window.mirethul;
+      return host.audio && host.audio.state === 'running' &&
+             host.tracks.some((t) => t && t.path === 'assets/dungeon.ogg' && t.node);
+    }, null, { timeout: 30000 });
+    await walkEachWay(page, (go) => hold(page, cdp, go.centre, 200));
+    await page.screenshot({ path: path.join(SHOTS, 'touch-walk.png') });
+
+    // A frame with nothing to redraw draws nothing (when nothing moved meanwhile).
+    const still = (t) => JSON.stringify([hero(t), t.game.floor.enemies, t.game.message.text]);
+    const calm = await state(page);
+    const draws = await page.evaluate(async () => {
+      const host = window.mirethul;
+      let n = 0;
+      const begin = host.targetBegin.bind(host);
+      host.targetBegin = (...args) => { ++n; return begin(...args); };
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      host.targetBegin = begin;
+      return n;
+    });
+    if (still(calm) === still(await state(page))) assert.equal(draws, 0, 'an idle frame drew');
+
+    // One tap, one toggle: a second event for the same tap would close the menu again.
+    await tap(page, MENU_BUTTON);
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await sleep(1000);
+    assert.ok(pauseOpen(await state(page)), 'the pause menu closed by itself');
+    await page.screenshot({ path: path.join(SHOTS, 'touch-menu.png') });
+    await tap(page, RESUME_OPTION);
+    await waitFor(page, 'the menu closing', (t) => !pauseOpen(t));
+
+    // A save on the temple through the menu, kept over a reload, and CONTINUE restores it.
+    const planted = await plantHeroOnTemple(page);
+    await reload(page);
+    s = await state(page);
+    assert.equal(s.screen, 'title');
+    assert.equal(s.title.buttons[0].is_new_game, false, 'no CONTINUE after the reload');
+    await tap(page, SLOT_BUTTON);
+    s = await waitFor(page, 'the continued game', (t) => t.screen === 'game');
+    assert.deepEqual(hero(s), [planted.pos_x, planted.pos_y]);
+    const before = await saved(page);
+    await tap(page, MENU_BUTTON);
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await page.screenshot({ path: path.join(SHOTS, 'touch-save-menu.png') });
+    await tap(page, SAVE_OPTION);
+    const deadline = Date.now() + 10000;
+    while ((await saved(page)) === before && Date.now() < deadline) await sleep(50);
+    const text = await saved(page);
+    assert.notEqual(text, before, 'the menu did not save');
+    const document = JSON.parse(text);
+    assert.deepEqual([document.player.pos_x, document.player.pos_y], [planted.pos_x, planted.pos_y]);
+
+    await reload(page);
+    await tap(page, SLOT_BUTTON);
+    s = await waitFor(page, 'the game after the reload', (t) => t.screen === 'game');
+    assert.deepEqual(hero(s), [planted.pos_x, planted.pos_y]);
+    assert.equal(heroLevel(s), planted.level);
+    assert.equal(s.game.player.dungeon_level, planted.dungeon_level);
+    await page.screenshot({ path: path.join(SHOTS, 'touch-continued.png') });
+
+    // A hidden tab pauses the game as a lost focus does.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor(page, 'the pause on a hidden tab', pauseOpen);
+    await page.waitForFunction(() => window.mirethul.audio.state === 'suspended', null, { timeout: 10000 });
+
+    await checkDrawnGlyphs(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('by keyboard: NEW GAME, walking, the pause menu, a save kept over a reload',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context, '?seed=11');
+    const keys = page.keyboard;
+    assert.equal((await state(page)).screen, 'title');
+    await keys.press('Enter');
+    await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    await walkEachWay(page, async (go) => {
+      await keys.down(go.key);
+      await sleep(200);
+      await keys.up(go.key);
+    });
+    await keys.press('Escape');
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await keys.press('Escape');
+    await waitFor(page, 'the menu closing', (t) => !pauseOpen(t));
+    await page.screenshot({ path: path.join(SHOTS, 'keys-walk.png') });
+
+    const planted = await plantHeroOnTemple(page);
+    await reload(page);
+    await keys.press('Enter');
+    await waitFor(page, 'the continued game', (t) => t.screen === 'game');
+    const before = await saved(page);
+    await keys.press('Escape');
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await keys.press('ArrowDown');
+    await keys.press('Enter');
+    const deadline = Date.now() + 10000;
+    while ((await saved(page)) === before && Date.now() < deadline) await sleep(50);
+    assert.notEqual(await saved(page), before, 'the menu did not save');
+    await waitFor(page, 'the menu closing', (t) => !pauseOpen(t));
+
+    // Storage that refuses (full, or turned off): the save says so, the old one stays whole.
+    const good = await saved(page);
+    const logged = [];
+    page.on('console', (m) => logged.push(m.text()));
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await keys.press('Escape');
+    await waitFor(page, 'the pause menu', pauseOpen);
+    await keys.press('ArrowDown');
+    await keys.press('Enter');
+    const end = Date.now() + 10000;
+    while (!logged.some((line) => line.includes('QuotaExceededError')) && Date.now() < end) await sleep(50);
+    assert.ok(logged.some((line) => /Failed to write save file: write: QuotaExceededError/.test(line)),
+              logged.join('\n'));
+    assert.equal(await saved(page), good);
+    assert.equal((await state(page)).screen, 'game');
+
+    await reload(page);
+    await keys.press('Enter');
+    const s = await waitFor(page, 'the game after the reload', (t) => t.screen === 'game');
+    assert.deepEqual(hero(s), [planted.pos_x, planted.pos_y]);
+    assert.equal(heroLevel(s), planted.level);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the page: offline from its service worker, a portrait hint, a message without WebAssembly',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const own = await serve(PAGE);
+  const browser = await launch();
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.goto(own.url, { timeout: 60000 });
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    // The worker keeps every file of the page, in the cache of this build's version.
+    const files = JSON.parse(fs.readFileSync(path.join(PAGE, 'files.json'), 'utf8'));
+    await page.waitForFunction(async (names) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
+      const cache = await caches.open(names.cache);
+      for (const name of names.files) {
+        if (!(await cache.match(name))) return false;
+      }
+      return true;
+    }, { cache: 'mirethul-' + files.version, files: Object.keys(files.sizes) },
+    { timeout: 60000, polling: 200 });
+    // The link opened again with the server gone. Chromium hands navigations to a worker
+    // that has only just taken over the page to the network for a moment, so it waits.
+    await sleep(3000);
+    await own.close();
+    let opened = null;
+    for (let attempt = 0; attempt < 5 && !opened; ++attempt) {
+      try {
+        await page.goto(own.url, { timeout: 60000 });
+        opened = true;
+      } catch (err) {
+        await sleep(1000);
+      }
+    }
+    assert.ok(opened, 'the page did not open offline');
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    assert.equal((await state(page)).screen, 'title', 'no title without the server');
+
+    // Upright, the view still plays at the window's width and says to turn the device.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const box = await page.locator('#view').boundingBox();
+    assert.ok(Math.abs(box.width - 390) < 1, `view width ${box.width}`);
+    assert.ok(Math.abs(box.width / box.height - 1152 / 608) < 0.01);
+    const scrolls = await page.evaluate(() => [document.documentElement.scrollHeight > innerHeight,
+                                                getComputedStyle(document.getElementById('view')).touchAction]);
+    assert.deepEqual(scrolls, [false, 'none']);
+    await page.screenshot({ path: path.join(SHOTS, 'portrait.png') });
+  } finally {
+    await browser.close();
+    await own.close();
+  }
+
+  const bare = await launch();
+  try {
+    const page = bare.context.pages()[0] || (await bare.context.newPage());
+    await page.addInitScript(() => { delete window.WebAssembly; });
+    await page.goto(server.url, { timeout: 60000 });
+    await page.locator('#problem').waitFor({ state: 'visible', timeout: 30000 });
+    assert.match(await page.locator('#problem').textContent(), /WebAssembly/);
+  } finally {
+    await bare.close();
+  }
+});

@@ -1,0 +1,512 @@
+// The page's side of the web back end: canvases, images, text, music, storage and input.
+// The game (mirethul.wasm) calls the methods below through src/platform/web/web_library.js;
+// input goes the other way, through the game's exported functions.
+'use strict';
+
+(function () {
+  const VIEW_W = 1152;
+  const VIEW_H = 608;
+  const FONT_FAMILY = 'MirethulGame';
+  // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
+  const MAX_TINTS = 128;
+  // The standard gamepad layout's buttons the game reads: A, B, Start and the d-pad.
+  const PAD_BUTTONS = [0, 1, 9, 12, 13, 14, 15];
+  const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
+                    FINGER_MOVE: 5, WHEEL: 6 };
+  // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
+  const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter',
+                             'NumpadEnter', 'Escape', 'F11', 'PageUp', 'PageDown', 'Home', 'End']);
+
+  function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+  function css(r, g, b, a) {
+    return 'rgba(' + Math.round(clamp01(r) * 255) + ',' + Math.round(clamp01(g) * 255) + ',' +
+           Math.round(clamp01(b) * 255) + ',' + clamp01(a) + ')';
+  }
+  function makeCanvas(w, h) {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    return c;
+  }
+  function context(canvas, opaque) {
+    const ctx = canvas.getContext('2d', { alpha: !opaque });
+    ctx.imageSmoothingEnabled = false;
+    return ctx;
+  }
+
+  // The DOM's name of a key as the game's bindings know it.
+  function keyName(e) {
+    if (e.code && e.code.startsWith('Numpad')) return e.code;
+    if (e.key === ' ' || e.code === 'Space') return 'Space';
+    if (e.key && e.key.length === 1) return e.key.toLowerCase();
+    return e.key || '';
+  }
+
+  class Host {
+    // `files`: the build's files.json; `images`: path -> {source, w, h} as the loader made them.
+    constructor(canvas, files, images) {
+      this.canvas = canvas;
+      this.files = files;
+      this.targets = [{ canvas, ctx: context(canvas, true), transparent: false }];
+      this.ctx = this.targets[0].ctx;
+      this.rotation = 0;
+      this.images = [];
+      this.imageIds = new Map();
+      for (const [path, image] of images) {
+        this.imageIds.set(path, this.images.length);
+        this.images.push(image);
+      }
+      this.tints = new Map();
+      this.fontSize = 0;
+      this.lineHeights = new Map();
+      this.measure = context(makeCanvas(1, 1), false);
+      this.fillStyle = '';
+      this.tracks = [];
+      this.buffers = new Map();
+      this.musicData = new Map();
+      this.audio = null;
+      this.padsSeen = false;
+      this.pad = { buttons: new Map(), x: 0, y: 0 };
+      this.pointers = new Map();
+      this.drawn = new Set();
+      this.firstFrameMs = null;
+      this.onFirstFrame = null;
+      this.module = null;
+    }
+
+    // ---- drawing targets -----------------------------------------------------------------
+    targetCreate(transparent) {
+      const canvas = makeCanvas(VIEW_W, VIEW_H);
+      const target = { canvas, ctx: context(canvas, !transparent), transparent };
+      const free = this.targets.indexOf(null);
+      if (free > 0) {
+        this.targets[free] = target;
+        return free;
+      }
+      this.targets.push(target);
+      return this.targets.length - 1;
+    }
+    targetRelease(id) {
+      if (id > 0 && id < this.targets.length) this.targets[id] = null;
+    }
+    targetBegin(id, clear) {
+      const target = this.targets[id];
+      if (!target) return;
+      this.ctx = target.ctx;
+      this.fillStyle = '';
+      this.setTransform(0, 0, 0);
+      this.ctx.globalAlpha = 1;
+      this.ctx.globalCompositeOperation = 'source-over';
+      if (!clear) return;
+      if (target.transparent) {
+        this.ctx.clearRect(0, 0, VIEW_W, VIEW_H);
+      } else {
+        this.ctx.fillStyle = '#000';
+        this.ctx.fillRect(0, 0, VIEW_W, VIEW_H);
+      }
+    }
+    targetDraw(id) {
+      const target = this.targets[id];
+      if (!target) return;
+      this.ctx.drawImage(target.canvas, 0, 0);
+    }
+    setTransform(tx, ty, rotation) {
+      this.rotation = rotation;
+      const c = Math.cos(rotation);
+      const s = Math.sin(rotation);
+      this.ctx.setTransform(c, s, -s, c, tx, ty);
+    }
+
+    // ---- shapes, images, text ------------------------------------------------------------
+    _fill(r, g, b, a) {
+      const style = css(r, g, b, a);
+      if (style !== this.fillStyle) {
+        this.fillStyle = style;
+        this.ctx.fillStyle = style;
+      }
+    }
+    fillRect(x, y, w, h, r, g, b, a) {
+      this._fill(r, g, b, a);
+      if (this.rotation === 0) {
+        // Whole pixels, as the desktop's renderer fills them: no blurred edges.
+        const x0 = Math.round(x);
+        const y0 = Math.round(y);
+        this.ctx.fillRect(x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0);
+      } else {
+        this.ctx.fillRect(x, y, w, h);
+      }
+    }
+    drawLine(x1, y1, x2, y2, width, r, g, b, a) {
+      const half = width / 2;
+      if (y1 === y2) return this.fillRect(Math.min(x1, x2), y1 - half, Math.abs(x2 - x1), width, r, g, b, a);
+      if (x1 === x2) return this.fillRect(x1 - half, Math.min(y1, y2), width, Math.abs(y2 - y1), r, g, b, a);
+      const ctx = this.ctx;
+      ctx.strokeStyle = css(r, g, b, a);
+      ctx.lineWidth = width;
+      ctx.lineCap = 'butt';
+      ctx.beginPath();
+      ctx.moveTo(x1, y1);
+      ctx.lineTo(x2, y2);
+      ctx.stroke();
+    }
+    _tinted(id, image, r, g, b) {
+      const key = id + ':' + r.toFixed(3) + ':' + g.toFixed(3) + ':' + b.toFixed(3);
+      let copy = this.tints.get(key);
+      if (copy) return copy;
+      const paint = (mr, mg, mb) => {
+        const c = makeCanvas(image.w, image.h);
+        const cx = context(c, false);
+        cx.drawImage(image.source, 0, 0);
+        cx.globalCompositeOperation = 'multiply';
+        cx.fillStyle = css(mr, mg, mb, 1);
+        cx.fillRect(0, 0, image.w, image.h);
+        cx.globalCompositeOperation = 'destination-in';
+        cx.drawImage(image.source, 0, 0);
+        return c;
+      };
+      copy = paint(clamp01(r), clamp01(g), clamp01(b));
+      if (r > 1 || g > 1 || b > 1) {
+        // Overbright: the part above 1 is added on top, as the desktop does.
+        const extra = paint(Math.max(0, r - 1), Math.max(0, g - 1), Math.max(0, b - 1));
+        const cx = copy.getContext('2d');
+        cx.globalCompositeOperation = 'lighter';
+        cx.drawImage(extra, 0, 0);
+      }
+      if (this.tints.size >= MAX_TINTS) this.tints.delete(this.tints.keys().next().value);
+      this.tints.set(key, copy);
+      return copy;
+    }
+    drawImage(id, x, y, w, h, r, g, b, a) {
+      const image = this.images[id];
+      if (!image || !image.source) return;  // a late image arrives with a repaint
+      const source = r === 1 && g === 1 && b === 1 ? image.source : this._tinted(id, image, r, g, b);
+      const ctx = this.ctx;
+      ctx.globalAlpha = clamp01(a);
+      ctx.drawImage(source, x, y, w, h);
+      ctx.globalAlpha = 1;
+    }
+    _font(ctx, size) {
+      const font = size + 'px ' + FONT_FAMILY;
+      // The context normalises what it is given, so the last one set is kept beside it.
+      if (ctx.mirethulFont !== font) {
+        ctx.font = font;
+        ctx.mirethulFont = font;
+      }
+    }
+    drawText(text, x, y, size, r, g, b, a) {
+      for (const ch of text) this.drawn.add(ch);
+      const ctx = this.ctx;
+      this._font(ctx, size);
+      ctx.textBaseline = 'alphabetic';
+      this._fill(r, g, b, a);
+      if (this.rotation === 0) ctx.fillText(text, Math.round(x), Math.round(y));
+      else ctx.fillText(text, x, y);
+    }
+    textWidth(text, size) {
+      this._font(this.measure, size);
+      return this.measure.measureText(text).width;
+    }
+    // Whole pixels, as the desktop's font renderer gives them; the cap height is the ink of
+    // "H". Browsers without the font's own box measures fall back on the ink of "Mg".
+    fontMetrics(size) {
+      let metrics = this.lineHeights.get(size);
+      if (metrics === undefined) {
+        this._font(this.measure, size);
+        const m = this.measure.measureText('Mg');
+        const ascent = Math.round(m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent
+                                                                         : m.actualBoundingBoxAscent);
+        const descent = Math.round(m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent
+                                                                           : m.actualBoundingBoxDescent);
+        const cap = this.measure.measureText('H').actualBoundingBoxAscent;
+        metrics = { ascent, descent, lineHeight: ascent + descent, capHeight: Math.round(cap) };
+        this.lineHeights.set(size, metrics);
+      }
+      return metrics;
+    }
+    lineHeight(size) { return this.fontMetrics(size).lineHeight; }
+    textInkBox(text, size) {
+      this._font(this.measure, size);
+      const m = this.measure.measureText(text);
+      const left = Math.floor(-m.actualBoundingBoxLeft);
+      const right = Math.ceil(m.actualBoundingBoxRight);
+      const top = Math.floor(-m.actualBoundingBoxAscent);
+      const bottom = Math.ceil(m.actualBoundingBoxDescent);
+      if (!text.trim() || right <= left || bottom <= top) return { x: 0, y: 0, w: 0, h: 0 };
+      return { x: left, y: top, w: right - left, h: bottom - top };
+    }
+
+    // ---- images and the font -------------------------------------------------------------
+    imageLoad(path) {
+      const id = this.imageIds.get(path);
+      return id === undefined ? -1 : id;
+    }
+    imageCreate(width, height, rgba) {
+      const c = makeCanvas(width, height);
+      const pixels = new ImageData(new Uint8ClampedArray(rgba), width, height);
+      c.getContext('2d').putImageData(pixels, 0, 0);
+      const free = this.images.indexOf(null);
+      const image = { source: c, w: width, h: height };
+      if (free >= 0) {
+        this.images[free] = image;
+        return free;
+      }
+      this.images.push(image);
+      return this.images.length - 1;
+    }
+    imageWidth(id) { return this.images[id] ? this.images[id].w : 0; }
+    imageHeight(id) { return this.images[id] ? this.images[id].h : 0; }
+    imageRelease(id) {
+      if (!this.images[id]) return;
+      this.images[id] = null;
+      for (const key of [...this.tints.keys()]) {
+        if (key.startsWith(id + ':')) this.tints.delete(key);
+      }
+    }
+    fontLoad(path) { return path === this.files.font && this.fontReady === true; }
+    // A deferred image has its pixels now: everything is painted again.
+    imageArrived() {
+      if (this.module) this.module._mirethul_repaint();
+    }
+
+    // ---- music ---------------------------------------------------------------------------
+    musicCreate(path, volumeDb) {
+      if (!this.files.music.includes(path)) return -1;
+      this.tracks.push({ path, gain: Math.pow(10, volumeDb / 20), wanted: false, node: null,
+                         started: 0, grace: false });
+      return this.tracks.length - 1;
+    }
+    _startTrack(track) {
+      const buffer = this.buffers.get(track.path);
+      const audio = this.audio;
+      if (!audio || audio.state !== 'running' || !buffer) return;
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.loop = true;  // the end notice decides whether it goes on: no gap when it does
+      const gain = audio.createGain();
+      gain.gain.value = track.gain;
+      source.connect(gain).connect(audio.destination);
+      source.start();
+      track.node = source;
+      track.started = audio.currentTime;
+    }
+    _silence(track) {
+      if (track.node) {
+        try { track.node.stop(); } catch (e) { /* already stopped */ }
+        track.node.disconnect();
+      }
+      track.node = null;
+    }
+    musicPlay(id) {
+      const track = this.tracks[id];
+      if (!track) return;
+      track.wanted = true;
+      if (track.grace && track.node) {
+        track.grace = false;
+        return;
+      }
+      track.grace = false;
+      this._silence(track);
+      this._startTrack(track);
+    }
+    musicStop(id) {
+      const track = this.tracks[id];
+      if (!track) return;
+      track.wanted = false;
+      track.grace = false;
+      this._silence(track);
+    }
+    musicTakeEnd(id) {
+      const track = this.tracks[id];
+      if (!track || !track.node || !this.audio) return false;
+      const length = track.node.buffer.duration;
+      if (this.audio.currentTime - track.started < length) return false;
+      track.started += length;
+      track.grace = true;
+      return true;
+    }
+    musicRelease(id) {
+      const track = this.tracks[id];
+      if (!track) return;
+      this._silence(track);
+      this.tracks[id] = null;
+    }
+    // The tracks' encoded bytes, as they arrive; decoded once sound is open.
+    addMusic(path, bytes) {
+      this.musicData.set(path, bytes);
+      if (this.audio) this._decode(path, bytes);
+    }
+    _decode(path, bytes) {
+      this.audio.decodeAudioData(bytes.slice(0)).then((buffer) => {
+        this.buffers.set(path, buffer);
+        this._startWanted();
+      }, () => console.warn('cannot decode ' + path));
+    }
+    // Browsers open sound only on a gesture: the first tap or key opens it here.
+    unlockAudio() {
+      if (this.audio) {
+        if (this.audio.state === 'suspended' && !document.hidden)
+          this.audio.resume().then(() => this._startWanted());
+        return;
+      }
+      const AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      this.audio = new AudioContext();
+      this.audio.resume().then(() => this._startWanted());
+      for (const [path, bytes] of this.musicData) this._decode(path, bytes);
+    }
+    _startWanted() {
+      for (const track of this.tracks) {
+        if (track && track.wanted && !track.node) this._startTrack(track);
+      }
+    }
+    pauseAudio(paused) {
+      if (!this.audio) return;
+      if (paused) this.audio.suspend();
+      else this.audio.resume().then(() => this._startWanted());
+    }
+
+    // ---- storage -------------------------------------------------------------------------
+    storageHas(key) {
+      try { return window.localStorage.getItem(key) !== null; } catch (e) { return false; }
+    }
+    storageRead(key) {
+      try { return window.localStorage.getItem(key); } catch (e) { return null; }
+    }
+    // null when written; else the browser's reason (storage full or turned off).
+    storageWrite(key, value) {
+      try {
+        window.localStorage.setItem(key, value);
+        return null;
+      } catch (e) {
+        return String((e && (e.name || e.message)) || e);
+      }
+    }
+    storageRemove(key) {
+      try {
+        window.localStorage.removeItem(key);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }
+
+    // ---- input ---------------------------------------------------------------------------
+    _viewPoint(e) {
+      const rect = this.canvas.getBoundingClientRect();
+      return [(e.clientX - rect.left) * VIEW_W / rect.width,
+              (e.clientY - rect.top) * VIEW_H / rect.height];
+    }
+    _pointer(kind, id, x, y, dx, dy) {
+      if (this.module) this.module._mirethul_pointer(kind, id, x, y, dx, dy);
+    }
+    _key(down, e) {
+      if (!this.module) return;
+      this.module.ccall('mirethul_key', null, ['number', 'string', 'number', 'number'],
+                        [down ? 1 : 0, keyName(e), e.repeat ? 1 : 0, e.altKey ? 1 : 0]);
+    }
+    focus(gained) {
+      if (this.module) this.module._mirethul_focus(gained ? 1 : 0);
+    }
+    // Touch and pen hold the on-screen buttons and arrive as left presses; the mouse is a
+    // mouse. Pointer events only: a tap never comes twice through a mouse copy.
+    listen(toggleFullscreen, onGesture) {
+      const canvas = this.canvas;
+      const isFinger = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
+      canvas.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        onGesture();
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+        const [x, y] = this._viewPoint(e);
+        this.pointers.set(e.pointerId, [x, y]);
+        if (isFinger(e)) this._pointer(POINTER.FINGER_DOWN, e.pointerId, x, y, 0, 0);
+        else this._pointer(POINTER.MOUSE_DOWN, e.button, x, y, 0, 0);
+      });
+      canvas.addEventListener('pointermove', (e) => {
+        const [x, y] = this._viewPoint(e);
+        const last = this.pointers.get(e.pointerId) || [x, y];
+        if (isFinger(e)) {
+          if (!this.pointers.has(e.pointerId)) return;  // a finger hovering is no touch
+          this._pointer(POINTER.FINGER_MOVE, e.pointerId, x, y, x - last[0], y - last[1]);
+        } else {
+          this._pointer(POINTER.MOUSE_MOVE, 0, x, y, x - last[0], y - last[1]);
+        }
+        this.pointers.set(e.pointerId, [x, y]);
+      });
+      const up = (e) => {
+        const [x, y] = this._viewPoint(e);
+        if (isFinger(e)) {
+          if (this.pointers.has(e.pointerId)) this._pointer(POINTER.FINGER_UP, e.pointerId, x, y, 0, 0);
+          this.pointers.delete(e.pointerId);
+        } else {
+          this._pointer(POINTER.MOUSE_UP, e.button, x, y, 0, 0);
+          this.pointers.set(e.pointerId, [x, y]);
+        }
+      };
+      canvas.addEventListener('pointerup', up);
+      canvas.addEventListener('pointercancel', up);
+      canvas.addEventListener('wheel', (e) => {
+        e.preventDefault();
+        if (e.deltaY !== 0) this._pointer(POINTER.WHEEL, 0, 0, 0, 0, e.deltaY);
+      }, { passive: false });
+      canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+      window.addEventListener('keydown', (e) => {
+        const name = keyName(e);
+        onGesture();
+        if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
+        if (GAME_KEYS.has(name)) e.preventDefault();
+        this._key(true, e);
+        if (!e.repeat && (name === 'F11' || (e.altKey && (name === 'Enter' || name === 'NumpadEnter'))))
+          toggleFullscreen();
+      });
+      window.addEventListener('keyup', (e) => {
+        if (e.ctrlKey || e.metaKey) return;
+        if (GAME_KEYS.has(keyName(e))) e.preventDefault();
+        this._key(false, e);
+      });
+      // A hidden tab or a window without focus pauses the game, as a desktop window's
+      // focus loss does; sound pauses with it.
+      document.addEventListener('visibilitychange', () => {
+        this.pauseAudio(document.hidden);
+        this.focus(!document.hidden);
+      });
+      window.addEventListener('blur', () => this.focus(false));
+      window.addEventListener('focus', () => this.focus(true));
+      window.addEventListener('gamepadconnected', () => { this.padsSeen = true; });
+    }
+    // Called by the game at the start of each frame; true while a pad is connected.
+    pollPads() {
+      if (!this.padsSeen || !this.module || !navigator.getGamepads) return false;
+      const pad = [...navigator.getGamepads()].find((p) => p && p.connected);
+      if (!pad) return false;
+      for (const index of PAD_BUTTONS) {
+        const down = !!(pad.buttons[index] && pad.buttons[index].pressed);
+        if (down !== (this.pad.buttons.get(index) || false)) {
+          this.pad.buttons.set(index, down);
+          this.module._mirethul_pad_button(index, down ? 1 : 0);
+        }
+      }
+      const x = pad.axes.length > 0 ? pad.axes[0] : 0;
+      const y = pad.axes.length > 1 ? pad.axes[1] : 0;
+      const bucket = (v) => (v < -0.49 ? -1 : v > 0.49 ? 1 : 0);
+      if (bucket(x) !== bucket(this.pad.x) || bucket(y) !== bucket(this.pad.y)) {
+        this.pad.x = x;
+        this.pad.y = y;
+        this.module._mirethul_pad_stick(x, y);
+      }
+      return true;
+    }
+
+    // ---- the page ------------------------------------------------------------------------
+    firstFrame() {
+      if (this.firstFrameMs !== null) return;
+      this.firstFrameMs = performance.now();
+      if (this.onFirstFrame) this.onFirstFrame();
+    }
+    // The same JSON text as the desktop's --dump-state.
+    state() {
+      return this.module ? this.module.ccall('mirethul_state', 'string', [], []) : null;
+    }
+  }
+
+  window.MirethulHost = Host;
+})();
