@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/sdl/animation_pacer.h"
@@ -51,8 +50,8 @@ class SdlApp : public Host {
 
     // SDL, the window and the renderer; false with `error` set when the video side fails.
     bool init(std::string& error);
-    // Builds the screens instead of the game's App (tests run the frame loop on screens of
-    // their own); call before start().
+    // Who builds the screens, by name, and the name of the first; call before start(). The back
+    // end knows no screens of its own: without a factory it runs with none.
     using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name, Host&)>;
     void set_screen_factory(ScreenFactory factory, std::string first_screen);
     // Builds and starts the first screen.
@@ -126,6 +125,8 @@ class SdlApp : public Host {
         std::function<void()> callback;
     };
 
+    // In sdl_app_window.cpp: the window and its renderer, and the view's place in the window.
+    bool _open_window(std::string& error);
     // The window is minimised or hidden: nothing is drawn.
     bool _hidden() const;
     void _poll_events();
@@ -149,7 +150,6 @@ class SdlApp : public Host {
 
     AppOptions _options;
     DataDir& _data_dir;
-    std::unique_ptr<App> _app;
     ScreenFactory _screen_factory;
     std::string _first_screen;
     SDL_Window* _window = nullptr;
