@@ -302,6 +302,7 @@ int main(int argc, char** argv) {
     app_options.fullscreen = options.fullscreen || prefs.settings.fullscreen;
     app_options.music = {prefs.settings.music_volume, options.mute || prefs.settings.muted};
     app_options.window_scale = prefs.settings.window_scale;
+    app_options.integer_scaling = prefs.settings.integer_scaling;
     app_options.key_bindings = std::move(prefs.bindings);
     app_options.settings = &settings;
     app_options.fps = options.fps;

@@ -46,6 +46,8 @@ SdlApp::~SdlApp() {
         SDL_DestroyTexture(_screen_texture);
     if (_view_texture)
         SDL_DestroyTexture(_view_texture);
+    if (_prescale_texture)
+        SDL_DestroyTexture(_prescale_texture);
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -126,9 +128,9 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent) {
+SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent, Vec2 size) {
     SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, int(size.x), int(size.y));
     if (!texture)
         return nullptr;
     SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);

@@ -24,6 +24,9 @@
 struct AppOptions {
     bool headless = false;  // offscreen video, dummy audio, software renderer
     bool fullscreen = false;
+    // Scale the view by whole numbers only (sharp, with wider bars) rather than filling the
+    // window.
+    bool integer_scaling = false;
     double fps = 60.0;
     std::string asset_root;
     // The player's preferences at start; changes in play are remembered in `settings`.
@@ -87,6 +90,7 @@ class SdlApp : public Host {
     SDL_Window* window() { return _window; }
     // The window was resized to `window` (tests drive it without a real window manager).
     void refit(Vec2 window, Vec2 output);
+    const ViewFit& fit() const { return _fit; }
 
     // Host
     void request_redraw() override { _redraw_requested = true; }
@@ -135,12 +139,15 @@ class SdlApp : public Host {
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
     void _compose(const ViewFit& fit);
+    void _compose_prescaled(const ViewFit& fit);
     void _present();
     void _apply_switch();
     void _drop_children();
     void _toggle_fullscreen();
     void _refit_from_window();
-    SDL_Texture* _make_target(Uint32 format, bool transparent);
+    // A render target of `size` (the view's by default), cleared.
+    SDL_Texture* _make_target(Uint32 format, bool transparent,
+                              Vec2 size = {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT});
     void _open_slow_devices();
     // The preferences of the options, applied once the music channel exists (sdl_app_prefs.cpp).
     void _apply_prefs();
@@ -155,7 +162,11 @@ class SdlApp : public Host {
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _screen_texture = nullptr;
-    SDL_Texture* _view_texture = nullptr;  // screenshots only, made on first use
+    SDL_Texture* _view_texture = nullptr;      // screenshots only, made on first use
+    SDL_Texture* _prescale_texture = nullptr;  // the view at `_prescale_size` times, or none
+    int _prescale_size = 0;
+    // The window's size before fullscreen, to return to.
+    int _windowed_size[2] = {0, 0};
     bool _sdl_started = false;
     bool _audio_open = false;
     bool _slow_devices_opened = false;

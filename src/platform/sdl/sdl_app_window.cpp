@@ -51,9 +51,11 @@ bool SdlApp::_open_window(std::string& error) {
         window_flags |= SDL_WINDOW_HIDDEN;
     const double scale =
         std::clamp(_options.window_scale, Settings::MIN_WINDOW_SCALE, Settings::MAX_WINDOW_SCALE);
+    // Also the size that leaving a fullscreen start returns to.
+    _windowed_size[0] = static_cast<int>(std::lround(VIEW_W * scale));
+    _windowed_size[1] = static_cast<int>(std::lround(VIEW_H * scale));
     _window = SDL_CreateWindow("Sword of Mirethul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               static_cast<int>(std::lround(VIEW_W * scale)),
-                               static_cast<int>(std::lround(VIEW_H * scale)), window_flags);
+                               _windowed_size[0], _windowed_size[1], window_flags);
     if (!_window) {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
@@ -103,9 +105,23 @@ bool SdlApp::_open_window(std::string& error) {
 }
 
 void SdlApp::refit(Vec2 window, Vec2 output) {
-    _fit = ViewFit::compute(window, output);
+    _fit = ViewFit::compute(window, output, _options.integer_scaling);
     _translator.set_fit(_fit, window);
     _present_needed = true;
+    // The enlarged view between whole factors is kept at its size until the factor changes.
+    const int size = _fit.prescale;
+    if (size == _prescale_size)
+        return;
+    if (_prescale_texture)
+        SDL_DestroyTexture(_prescale_texture);
+    _prescale_texture = nullptr;
+    _prescale_size = 0;
+    if (size > 0) {
+        _prescale_texture =
+            _make_target(_opaque_format, false, {double(VIEW_W * size), double(VIEW_H * size)});
+        if (_prescale_texture)
+            _prescale_size = size;
+    }
 }
 
 void SdlApp::_refit_from_window() {
@@ -138,10 +154,20 @@ void SdlApp::_handle_window_event(const SDL_WindowEvent& event) {
 }
 
 void SdlApp::_toggle_fullscreen() {
-    bool is_fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(_window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    const bool was_fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    // A maximised window is the window manager's to restore.
+    if (!was_fullscreen && (flags & SDL_WINDOW_MAXIMIZED))
+        _windowed_size[0] = _windowed_size[1] = 0;
+    else if (!was_fullscreen)
+        SDL_GetWindowSize(_window, &_windowed_size[0], &_windowed_size[1]);
+    SDL_SetWindowFullscreen(_window, was_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window, the window's size from before (without a window manager, X11 would
+    // keep the screen's size).
+    if (was_fullscreen && _windowed_size[0] > 0)
+        SDL_SetWindowSize(_window, _windowed_size[0], _windowed_size[1]);
     _refit_from_window();
-    _remember("fullscreen", yes_no(!is_fullscreen));
+    _remember("fullscreen", yes_no(!was_fullscreen));
 }
 
 bool SdlApp::_hidden() const {
@@ -154,7 +180,7 @@ void SdlApp::_compose(const ViewFit& fit) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
-    // Whole-number scales stay crisp; in between, smoothing hides uneven pixel sizes.
+    // Whole-number scales stay crisp; below 1, smoothing keeps thin lines from vanishing.
     SDL_ScaleMode mode =
         fit.scale == std::floor(fit.scale) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_FRect dest{float(fit.dest.x), float(fit.dest.y), float(fit.dest.w), float(fit.dest.h)};
@@ -175,10 +201,30 @@ void SdlApp::_compose(const ViewFit& fit) {
     _canvas->set_output(1.0, {});
 }
 
+// Between whole factors, the view is composed sharp at the largest whole factor that fits and
+// that picture smoothed to the exact size: pixels stay square and even, edges barely soften.
+void SdlApp::_compose_prescaled(const ViewFit& fit) {
+    ViewFit whole;
+    whole.scale = _prescale_size;
+    whole.dest = {0, 0, double(VIEW_W * _prescale_size), double(VIEW_H * _prescale_size)};
+    SDL_SetRenderTarget(_renderer, _prescale_texture);
+    _compose(whole);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_FRect dest{float(fit.dest.x), float(fit.dest.y), float(fit.dest.w), float(fit.dest.h)};
+    SDL_SetTextureScaleMode(_prescale_texture, SDL_ScaleModeLinear);
+    SDL_RenderCopyF(_renderer, _prescale_texture, nullptr, &dest);
+}
+
 void SdlApp::_present() {
     _present_needed = false;
     SDL_SetRenderTarget(_renderer, nullptr);
-    _compose(_fit);
+    if (_fit.prescale > 0 && _prescale_size == _fit.prescale)
+        _compose_prescaled(_fit);
+    else
+        _compose(_fit);
     SDL_RenderPresent(_renderer);
     ++_present_count;
 }
