@@ -144,6 +144,7 @@ class SdlApp : public Host {
     void _apply_switch();
     void _drop_children();
     void _toggle_fullscreen();
+    void _cover_display();
     void _refit_from_window();
     // A render target of `size` (the view's by default), cleared.
     SDL_Texture* _make_target(Uint32 format, bool transparent,
@@ -165,8 +166,10 @@ class SdlApp : public Host {
     SDL_Texture* _view_texture = nullptr;      // screenshots only, made on first use
     SDL_Texture* _prescale_texture = nullptr;  // the view at `_prescale_size` times, or none
     int _prescale_size = 0;
-    // The window's size before fullscreen, to return to.
-    int _windowed_size[2] = {0, 0};
+    // The window's place before fullscreen, to return to; none (w = 0) after a maximised one.
+    SDL_Rect _windowed{0, 0, 0, 0};
+    // Fullscreen as a borderless window over the screen, where no window manager made it so.
+    bool _covering = false;
     bool _sdl_started = false;
     bool _audio_open = false;
     bool _slow_devices_opened = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sdl/sdl_app.h"
+#include "platform/sdl/x11_fullscreen.h"
 
 namespace {
 constexpr int VIEW_W = ViewFit::VIEW_WIDTH;
@@ -45,17 +46,20 @@ void SdlApp::show_software_frames_directly() {
 
 bool SdlApp::_open_window(std::string& error) {
     Uint32 window_flags = SDL_WINDOW_RESIZABLE;
-    if (_options.fullscreen)
+    // Without a window manager to make it so, fullscreen is a window over the screen.
+    const bool cover = _options.fullscreen && !window_manager_makes_fullscreen();
+    if (_options.fullscreen && !cover)
         window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (_options.headless)
         window_flags |= SDL_WINDOW_HIDDEN;
     const double scale =
         std::clamp(_options.window_scale, Settings::MIN_WINDOW_SCALE, Settings::MAX_WINDOW_SCALE);
     // Also the size that leaving a fullscreen start returns to.
-    _windowed_size[0] = static_cast<int>(std::lround(VIEW_W * scale));
-    _windowed_size[1] = static_cast<int>(std::lround(VIEW_H * scale));
-    _window = SDL_CreateWindow("Sword of Mirethul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               _windowed_size[0], _windowed_size[1], window_flags);
+    _windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                 static_cast<int>(std::lround(VIEW_W * scale)),
+                 static_cast<int>(std::lround(VIEW_H * scale))};
+    _window = SDL_CreateWindow("Sword of Mirethul", _windowed.x, _windowed.y, _windowed.w,
+                               _windowed.h, window_flags);
     if (!_window) {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
@@ -101,6 +105,9 @@ bool SdlApp::_open_window(std::string& error) {
             }
         }
     }
+    // After the renderer's choice: trying OpenGL makes a new window, where SDL first put it.
+    if (cover)
+        _cover_display();
     return true;
 }
 
@@ -155,19 +162,44 @@ void SdlApp::_handle_window_event(const SDL_WindowEvent& event) {
 
 void SdlApp::_toggle_fullscreen() {
     const Uint32 flags = SDL_GetWindowFlags(_window);
-    const bool was_fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool was_fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0 || _covering;
     // A maximised window is the window manager's to restore.
-    if (!was_fullscreen && (flags & SDL_WINDOW_MAXIMIZED))
-        _windowed_size[0] = _windowed_size[1] = 0;
-    else if (!was_fullscreen)
-        SDL_GetWindowSize(_window, &_windowed_size[0], &_windowed_size[1]);
-    SDL_SetWindowFullscreen(_window, was_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Back in a window, the window's size from before (without a window manager, X11 would
+    if (!was_fullscreen && (flags & SDL_WINDOW_MAXIMIZED)) {
+        _windowed = {};
+    } else if (!was_fullscreen) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+    }
+    if (_covering) {
+        _covering = false;
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+    } else {
+        // Without a window manager to obey it, X11 would leave the window where it was while
+        // SDL draws for the screen's size: the picture cut and offset.
+        if (was_fullscreen || window_manager_makes_fullscreen())
+            SDL_SetWindowFullscreen(_window, was_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        else
+            _cover_display();
+    }
+    // Back in a window, the window's place from before (without a window manager, X11 would
     // keep the screen's size).
-    if (was_fullscreen && _windowed_size[0] > 0)
-        SDL_SetWindowSize(_window, _windowed_size[0], _windowed_size[1]);
+    if (was_fullscreen && _windowed.w > 0) {
+        SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
     _refit_from_window();
     _remember("fullscreen", yes_no(!was_fullscreen));
+}
+
+void SdlApp::_cover_display() {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &bounds) != 0)
+        return;
+    // A borderless window over the whole screen looks the same and needs no window manager.
+    SDL_SetWindowBordered(_window, SDL_FALSE);
+    SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+    SDL_SetWindowSize(_window, bounds.w, bounds.h);
+    _covering = true;
 }
 
 bool SdlApp::_hidden() const {
