@@ -166,6 +166,7 @@ class SdlApp : public Host {
     SDL_Texture* _view_texture = nullptr;      // screenshots only, made on first use
     SDL_Texture* _prescale_texture = nullptr;  // the view at `_prescale_size` times, or none
     int _prescale_size = 0;
+    bool _smooth_prescaled = true;  // its last step to the window's size, else nearest pixels
     // The window's place before fullscreen, to return to; none (w = 0) after a maximised one.
     SDL_Rect _windowed{0, 0, 0, 0};
     // Fullscreen as a borderless window over the screen, where no window manager made it so.

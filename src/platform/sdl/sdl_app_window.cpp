@@ -97,6 +97,11 @@ bool SdlApp::_open_window(std::string& error) {
         // SDL's software renderer presents a picture in the window's own format with a plain
         // memory copy, where any other format is converted pixel by pixel at every present.
         // Headless runs present nothing and keep the format their screenshots were made in.
+        // Smoothing the enlarged view to the window's size is free on a GPU; SDL's software
+        // renderer takes about 10 ms a 1920 x 1080 present for it, five times the CPU of the
+        // whole game at 1x, so there the last step samples the nearest pixel too: still sharp,
+        // a pixel's size uneven by at most one.
+        _smooth_prescaled = info.name && std::string_view(info.name) != "software";
         const Uint32 window_format = SDL_GetWindowPixelFormat(_window);
         if (!_options.headless && info.name && std::string_view(info.name) == "software") {
             for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
@@ -234,7 +239,8 @@ void SdlApp::_compose(const ViewFit& fit) {
 }
 
 // Between whole factors, the view is composed sharp at the largest whole factor that fits and
-// that picture smoothed to the exact size: pixels stay square and even, edges barely soften.
+// that picture scaled to the exact size, smoothly where a GPU does it: pixels stay square and
+// even, edges barely soften.
 void SdlApp::_compose_prescaled(const ViewFit& fit) {
     ViewFit whole;
     whole.scale = _prescale_size;
@@ -246,7 +252,8 @@ void SdlApp::_compose_prescaled(const ViewFit& fit) {
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     SDL_FRect dest{float(fit.dest.x), float(fit.dest.y), float(fit.dest.w), float(fit.dest.h)};
-    SDL_SetTextureScaleMode(_prescale_texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(_prescale_texture,
+                            _smooth_prescaled ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_RenderCopyF(_renderer, _prescale_texture, nullptr, &dest);
 }
 
