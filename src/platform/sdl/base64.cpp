@@ -50,6 +50,9 @@ std::optional<std::string> base64_decode(std::string_view text) {
             }
             group = (group << 6U) | static_cast<uint32_t>(digit);
         }
+        // The bits that padding leaves over are zero in text that an encoder wrote.
+        if ((group & ((1U << (8U * padding)) - 1U)) != 0)
+            return std::nullopt;
         for (size_t k = 0; k < 3 - padding; ++k)
             out += static_cast<char>((group >> (16U - 8U * k)) & 0xFFU);
     }
