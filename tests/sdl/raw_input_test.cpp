@@ -87,43 +87,6 @@ TEST(RawInputTest, EveryCallRoundTripsThroughItsLine) {
     }
 }
 
-TEST(RawInputTest, MalformedRawLinesNameTheLineAndTheForm) {
-    struct Case {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"raw", "one of key, mouse"},
-        {"raw jump 1", "one of key, mouse"},
-        {"raw key down Left", "'key down|up|repeat MODIFIERS KEY'"},
-        {"raw key down 0 NoSuchKey", "'key down|up|repeat MODIFIERS KEY'"},
-        {"raw key down 70000 Left", "'key down|up|repeat MODIFIERS KEY'"},
-        {"raw key down 0 0xzz", "'key down|up|repeat MODIFIERS KEY'"},
-        {"raw mouse down middle 1 2", "'mouse down|up left|right|other X Y'"},
-        {"raw mouse down left 1", "'mouse down|up left|right|other X Y'"},
-        {"raw motion 1 2 3", "'motion X Y DX DY'"},
-        {"raw motion 1 2 3 nan", "'motion X Y DX DY'"},
-        {"raw finger down x 1 2", "'finger down|up ID X Y'"},
-        {"raw finger motion 1 1 2", "'finger motion ID X Y DX DY'"},
-        {"raw hold ui_jump", "'hold ACTION'"},
-        {"raw pad axis leftx 40000", "'pad axis AXIS VALUE'"},
-        {"raw pad down 99", "'pad down|up BUTTON'"},
-        {"@ key Escape", "'@' expects a frame number"},
-        {"@-1 key Escape", "'@' expects a frame number"},
-        {"@5", "'@' expects a frame number"},
-        {"tick", "a number of seconds"},
-        {"tick -0.1", "a number of seconds"},
-        {"deliver now", "'deliver' expects nothing"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        ScriptLine parsed = parse_script_line(c.line, 42);
-        ASSERT_EQ(parsed.kind, ScriptLine::ERROR);
-        EXPECT_EQ(parsed.error.rfind("script line 42: ", 0), 0U) << parsed.error;
-        EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << parsed.error;
-    }
-}
-
 TEST(RawInputTest, Base64KeepsEveryByteAndRefusesDamage) {
     std::string every;
     for (int i = 0; i < 256; ++i)

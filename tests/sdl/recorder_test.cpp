@@ -56,10 +56,7 @@ SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
 
 SDL_Event finger(Uint32 type, float x, float y) {
     SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = 3;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
+    e.tfinger = SDL_TouchFingerEvent{type, 0, 0, 3, x, y, 0.0f, 0.0f, 1.0f, 0};
     return e;
 }
 
