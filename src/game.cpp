@@ -96,7 +96,9 @@ void GameScreen::update(double delta) {
     touch_controls.set_fleeing(_is_fight_active());
     // The victory screen freezes the world too: nothing may hurt a hero who has won.
     if (pause_menu.is_open() || spell_menu.is_open() || victory_screen.is_open()) {
-        _host.request_redraw();
+        // Play is frozen: only the overlay's pulse moves.
+        _host.request_animation_redraw();
+        _host.idle_until_input();
         return;
     }
     move_timer -= delta;
@@ -114,7 +116,7 @@ void GameScreen::update(double delta) {
     if (chest_popup.is_open() && !dungeon->has_chest_at(player.pos))
         chest_popup.close();
     if (dungeon && fog.is_revealed(dungeon->temple_pos))
-        _host.request_redraw();
+        _host.request_animation_redraw();  // the glow
 
     if (regen_timer > 0.0) {
         regen_timer -= delta;

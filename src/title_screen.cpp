@@ -55,7 +55,9 @@ void TitleScreen::start() {
 
 void TitleScreen::update(double delta) {
     anim_time += delta;
-    _host.request_redraw();
+    // Only the highlight pulses; everything else answers input.
+    _host.request_animation_redraw();
+    _host.idle_until_input();
 }
 
 void TitleScreen::handle_input(const InputEvent& event) {

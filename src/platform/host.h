@@ -19,6 +19,13 @@ class Host {
     virtual ~Host() = default;
 
     virtual void request_redraw() = 0;
+    // A repaint that only moves an animation (a pulse, a glow): the back end paints it at its
+    // animation rate, and not at all while nobody can see it (the window unfocused or hidden).
+    virtual void request_animation_redraw() { request_redraw(); }
+    // Said from a screen's update when nothing of the screen but its animation can change until
+    // the next input (the title screen; a menu that freezes play). It holds for that frame only;
+    // the back end may then sleep until input arrives or a timer is due.
+    virtual void idle_until_input() {}
     // Both take effect after the current frame; the old screen is then discarded.
     virtual void switch_to_title() = 0;
     virtual void switch_to_game() = 0;

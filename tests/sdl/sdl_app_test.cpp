@@ -248,3 +248,140 @@ TEST_F(SdlAppTest, TrackEndsFollowGameTimeAndStopIsNoEnd) {
     frames(60);
     EXPECT_EQ(ends, 1);
 }
+
+namespace {
+
+// Pulses like the title screen: asks for an animation repaint every frame and, unless told to
+// run, says that nothing else can change before input.
+class PulsingScreen : public Screen {
+  public:
+    explicit PulsingScreen(Host& host) : _host(host) {}
+    void start() override { _host.request_redraw(); }
+    void update(double) override {
+        _host.request_animation_redraw();
+        if (idle)
+            _host.idle_until_input();
+    }
+    void handle_input(const InputEvent&) override {}
+    void draw(Canvas& canvas) override {
+        ++draws;
+        canvas.fill_rect({0, 0, 1152, 608}, {0.1, 0.1, 0.15, 1});
+    }
+    std::string_view screen_name() const override { return "title"; }
+    void dump_state(nlohmann::json&) const override {}
+
+    static inline bool idle = true;
+    static inline int draws = 0;
+
+  private:
+    Host& _host;
+};
+
+// The loop as it runs in a window (the offscreen driver's, with SDL's software renderer).
+class WindowedAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PulsingScreen::idle = true;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        AppOptions options;
+        options.asset_root = MIRETHUL_RUNTIME_ROOT;
+        app = std::make_unique<SdlApp>(options, data);
+        std::string error;
+        ASSERT_TRUE(app->init(error)) << error;
+        app->set_screen_factory(
+            [](std::string_view, Host& host) -> std::unique_ptr<Screen> {
+                return std::make_unique<PulsingScreen>(host);
+            },
+            "title");
+        app->start();
+        frames(6);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            app->frame(1.0 / 60);
+    }
+    // Compositions and presents over `n` frames.
+    std::pair<int64_t, int64_t> paints_over(int n) {
+        int64_t composed = app->compose_count();
+        int64_t presented = app->present_count();
+        frames(n);
+        return {app->compose_count() - composed, app->present_count() - presented};
+    }
+
+    MemoryDataDir data;
+    std::unique_ptr<SdlApp> app;
+};
+
+using Paints = std::pair<int64_t, int64_t>;
+
+}  // namespace
+
+TEST_F(WindowedAppTest, AnimationRepaintsComeTwentyTimesASecondAndStopWhileUnfocused) {
+    EXPECT_EQ(paints_over(60), Paints(20, 20));
+    EXPECT_EQ(paints_over(600), Paints(200, 200));
+
+    app->translator().focus_lost();
+    app->deliver_input();
+    EXPECT_EQ(paints_over(120), Paints(0, 0));
+
+    // Back in focus the pulse runs again, the first repaint at once.
+    app->translator().focus_gained();
+    app->deliver_input();
+    EXPECT_EQ(paints_over(1), Paints(1, 1));
+    EXPECT_EQ(paints_over(60), Paints(20, 20));
+}
+
+TEST_F(WindowedAppTest, UnfocusedChangesArePaintedAtTheAnimationRate) {
+    app->translator().focus_lost();
+    app->deliver_input();
+    int draws = 0;
+    for (int i = 0; i < 120; ++i) {
+        if (i == 60)
+            draws = PulsingScreen::draws;
+        app->request_redraw();
+        frames(1);
+    }
+    EXPECT_EQ(PulsingScreen::draws - draws, 20);
+}
+
+TEST_F(WindowedAppTest, AHiddenWindowDrawsNothingAndShowsItsPictureAgainWhenShown) {
+    SDL_HideWindow(app->window());
+    app->request_redraw();
+    EXPECT_EQ(paints_over(60), Paints(0, 0));
+    SDL_ShowWindow(app->window());
+    EXPECT_EQ(paints_over(1), Paints(1, 1));
+}
+
+TEST_F(WindowedAppTest, AnIdleLoopRestsUntilTheNextRepaintTimerOrInput) {
+    // Focused: until the pulse's next repaint, two frames after this one.
+    frames(1);
+    ASSERT_TRUE(app->rest_seconds());
+    EXPECT_NEAR(*app->rest_seconds(), 2.0 / 60, 1e-6);
+
+    // Unfocused, nothing is due: a long sleep, cut short by the next timer.
+    app->translator().focus_lost();
+    frames(1);
+    ASSERT_TRUE(app->rest_seconds());
+    EXPECT_DOUBLE_EQ(*app->rest_seconds(), 0.5);
+    app->start_timer(0.1, [] {});
+    EXPECT_NEAR(*app->rest_seconds(), 0.1, 1e-9);
+    frames(7);
+    EXPECT_DOUBLE_EQ(*app->rest_seconds(), 0.5);
+
+    // Hidden, the same.
+    app->translator().focus_gained();
+    SDL_HideWindow(app->window());
+    frames(1);
+    EXPECT_DOUBLE_EQ(*app->rest_seconds(), 0.5);
+
+    // A screen whose game runs keeps the frame schedule.
+    PulsingScreen::idle = false;
+    frames(1);
+    EXPECT_FALSE(app->rest_seconds());
+}
+
+TEST_F(SdlAppTest, HeadlessRunsNeverRest) {
+    frames(1);
+    EXPECT_FALSE(app->rest_seconds());
+}

@@ -110,6 +110,12 @@ class MemoryDataDir : public DataDir {
 class FakeHost : public Host {
   public:
     void request_redraw() override { ++redraw_requests; }
+    // Counted as redraw requests too, and on their own.
+    void request_animation_redraw() override {
+        ++redraw_requests;
+        ++animation_requests;
+    }
+    void idle_until_input() override { ++idle_reports; }
     void switch_to_title() override { switched_to.push_back("title"); }
     void switch_to_game() override { switched_to.push_back("game"); }
     Vec2 view_size() const override { return view; }
@@ -139,6 +145,8 @@ class FakeHost : public Host {
     Vec2 view{1152, 608};
     Vec2 pointer;
     int redraw_requests = 0;
+    int animation_requests = 0;
+    int idle_reports = 0;
     std::vector<std::string> switched_to;
     std::vector<TouchButton*> buttons;
     std::vector<Layer*> layers;

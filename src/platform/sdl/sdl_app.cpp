@@ -15,10 +15,14 @@ constexpr int VIEW_W = ViewFit::VIEW_WIDTH;
 constexpr int VIEW_H = ViewFit::VIEW_HEIGHT;
 // A slow frame (a debugger stop, a dragged window) must not throw the game forward.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+// The longest sleep of an idle loop, in case a wake-up is missed.
+constexpr double MAX_REST_SECONDS = 0.5;
 }  // namespace
 
 SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
-    : _options(std::move(options)), _data_dir(data_dir) {
+    : _options(std::move(options)),
+      _data_dir(data_dir),
+      _pacer(_options.fps > 0.0 ? _options.fps : 60.0, ANIMATION_RATE) {
     // Sized once so that steady frames never allocate.
     _children.reserve(32);
     _buttons.reserve(32);
@@ -80,6 +84,17 @@ bool SdlApp::renders_on_cpu(SDL_Renderer* renderer) {
     return false;
 }
 
+void SdlApp::show_software_frames_directly() {
+    // Asked for from outside (SDL_RENDER_DRIVER=software), SDL's software renderer still shows
+    // its picture through OpenGL, which may itself draw on the CPU; X11 shows it directly.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcasecmp(driver, "software") == 0 && video &&
+        std::string_view(video) == "x11" &&
+        SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) == nullptr)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool SdlApp::init(std::string& error) {
     if (_options.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -117,6 +132,7 @@ bool SdlApp::init(std::string& error) {
     SDL_SetWindowMinimumSize(_window, VIEW_W / 4, VIEW_H / 4);
 
     if (!_options.headless) {
+        show_software_frames_directly();
         _renderer = SDL_CreateRenderer(
             _window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -142,9 +158,20 @@ bool SdlApp::init(std::string& error) {
         // The renderer's own format spares a conversion (and, on GL, a shader) per copy.
         if (info.num_texture_formats > 0)
             _target_format = info.texture_formats[0];
+        _opaque_format = _target_format;
+        // SDL's software renderer presents a picture in the window's own format with a plain
+        // memory copy, where any other format is converted pixel by pixel at every present.
+        // Headless runs present nothing and keep the format their screenshots were made in.
+        const Uint32 window_format = SDL_GetWindowPixelFormat(_window);
+        if (!_options.headless && info.name && std::string_view(info.name) == "software") {
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+                if (info.texture_formats[i] == window_format)
+                    _opaque_format = window_format;
+            }
+        }
     }
 
-    _screen_texture = _make_target(false);
+    _screen_texture = _make_target(_opaque_format, false);
     if (!_screen_texture) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
@@ -187,9 +214,9 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(bool transparent) {
+SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent) {
     SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, _target_format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, VIEW_W, VIEW_H);
     if (!texture)
         return nullptr;
     SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -256,7 +283,7 @@ void SdlApp::attach_layer(Layer* layer) {
         return;
     Child child;
     child.layer = layer;
-    child.texture = _make_target(true);
+    child.texture = _make_target(_target_format, true);
     _children.push_back(child);
     _view_dirty = true;
 }
@@ -356,29 +383,40 @@ void SdlApp::_fire_timers() {
     }
 }
 
+bool SdlApp::_hidden() const {
+    return !_options.headless &&
+           (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 void SdlApp::frame(double delta) {
     _presented = false;
+    _idle = false;
     _poll_events();
     deliver_input();
     if (_recorder)
         _recorder->frame_run(delta);
     ++_frame;
     _time += delta;
+    _pacer.advance(delta);
     _music->advance(delta);
     if (_screen)
         _screen->update(delta);
     _fire_timers();
-    bool hidden = !_options.headless &&
-                  (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-    // In a window, a repaint that no input asked for (an animation: a pulse, the temple's
-    // glow) waits until a twentieth of a second has passed since the last one; answers to
-    // input are painted at once. Headless runs paint every frame, so screenshots stay exact.
-    bool animation_only = !_options.headless && !_had_input && !_view_dirty &&
-                          _time - _last_paint_time < ANIMATION_PERIOD;
+    const bool hidden = _hidden();
+    // Nothing animates for nobody: while the window is unfocused or hidden, a repaint that only
+    // moves an animation is dropped (the screen asks again each frame, so it resumes on return).
+    _animating = _animation_requested && !hidden && _translator.has_focus();
+    _animation_pending = _animating || (_animation_pending && !hidden && _translator.has_focus());
+    _animation_requested = false;
+    // In a window, a repaint that no input asked for (an animation, a timed change) waits for
+    // the next of the animation's deadlines; answers to input are painted at once. Headless
+    // runs paint every frame, so screenshots stay exact.
+    const bool wants_paint = _redraw_requested || _animation_pending;
+    const bool prompted = _options.headless || _had_input || _view_dirty;
     _had_input = false;
-    if (!hidden && !(animation_only && _redraw_requested)) {
-        if (_redraw_requested)
-            _last_paint_time = _time;
+    if (!hidden && !(wants_paint && !prompted && !_pacer.due())) {
+        if (wants_paint)
+            _pacer.painted();
         _paint_pending();
         if (!_options.headless && _present_needed) {
             _present();
@@ -389,11 +427,26 @@ void SdlApp::frame(double delta) {
     _apply_switch();
 }
 
+std::optional<double> SdlApp::rest_seconds() const {
+    if (_options.headless || !_idle || _quit || !_pending_screen.empty())
+        return std::nullopt;
+    const bool hidden = _hidden();
+    if (!hidden && (_present_needed || _view_dirty))
+        return std::nullopt;
+    double rest = MAX_REST_SECONDS;
+    if (!hidden && (_redraw_requested || _animation_pending || _animating))
+        rest = std::min(rest, _pacer.seconds_to_due());
+    for (const Timer& timer : _timers)
+        rest = std::min(rest, std::max(0.0, timer.due - _time));
+    return rest;
+}
+
 void SdlApp::_paint_pending() {
     bool changed = _view_dirty;
     bool painted = false;
-    if (_redraw_requested && _screen) {
+    if ((_redraw_requested || _animation_pending) && _screen) {
         _redraw_requested = false;
+        _animation_pending = false;
         SDL_SetRenderTarget(_renderer, _screen_texture);
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -469,6 +522,7 @@ void SdlApp::_present() {
     SDL_SetRenderTarget(_renderer, nullptr);
     _compose(_fit);
     SDL_RenderPresent(_renderer);
+    ++_present_count;
 }
 
 void SdlApp::_drop_children() {
@@ -499,25 +553,39 @@ void SdlApp::_apply_switch() {
 void SdlApp::run_interactive() {
     const double period = 1.0 / _options.fps;
     const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto now = [frequency] { return double(SDL_GetPerformanceCounter()) / frequency; };
+    double last = now();
+    double next = last;
     while (!_quit) {
-        Uint64 begin = SDL_GetPerformanceCounter();
-        double delta = std::min(double(begin - last) / frequency, MAX_FRAME_SECONDS);
+        const double begin = now();
+        const double delta = std::min(begin - last, MAX_FRAME_SECONDS);
         last = begin;
         frame(delta);
-        // Every frame sleeps out what is left of its period: some drivers claim vsync without
-        // waiting for it, and idle frames present nothing to wait on.
-        double spent = double(SDL_GetPerformanceCounter() - begin) / frequency;
-        double left = period - spent;
-        if (left > 0.001)
-            SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        if (std::optional<double> rest = rest_seconds()) {
+            // Nothing can change without input: sleep until some arrives or something is due.
+            double left = begin + *rest - now();
+            if (left > 0.0)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0)));
+            next = now();
+            continue;
+        }
+        // Frames keep to a fixed schedule, so sleeps that overshoot do not add up; a late frame
+        // starts a new schedule rather than rushing the next ones. The sleep paces the loop, not
+        // vsync: some drivers claim it without waiting, and idle frames present nothing.
+        next += period;
+        const double after = now();
+        if (next < after)
+            next = after;
+        double left = next - after;
+        if (left > 0.0)
+            SDL_Delay(static_cast<Uint32>(std::ceil(left * 1000.0)));
     }
 }
 
 bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
     _paint_pending();
     if (!_view_texture)
-        _view_texture = _make_target(false);
+        _view_texture = _make_target(_target_format, false);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, VIEW_W, VIEW_H, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
@@ -542,6 +610,10 @@ nlohmann::json SdlApp::state() const {
     out["time"] = _time;
     out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
     out["music"] = {{"volume", _music_level.volume}, {"muted", _music_level.muted}};
+    // What the back end painted: frames whose view changed, and presents in a window.
+    out["display"] = {{"compositions", _compose_count},
+                      {"presents", _present_count},
+                      {"focused", _translator.has_focus()}};
     if (_screen)
         _screen->dump_state(out);
     return out;

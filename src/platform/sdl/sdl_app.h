@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app.h"
 #include "platform/host.h"
 #include "platform/screen.h"
+#include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/sdl_music.h"
@@ -38,6 +40,9 @@ class SdlApp : public Host {
   public:
     // True for an OpenGL renderer whose driver draws on the CPU (Mesa's llvmpipe and kin).
     static bool renders_on_cpu(SDL_Renderer* renderer);
+    // Before the renderer is made: where SDL's software renderer was asked for from outside, its
+    // frames go to an X11 window directly rather than through OpenGL.
+    static void show_software_frames_directly();
 
     SdlApp(AppOptions options, DataDir& data_dir);
     ~SdlApp() override;
@@ -57,6 +62,9 @@ class SdlApp : public Host {
     void frame(double delta);
     // Frames on the wall clock until the window is closed.
     void run_interactive();
+    // After a frame: how long the loop may sleep waiting for input, because the screen is idle
+    // and nothing is due before then; none when the next frame must come on schedule.
+    std::optional<double> rest_seconds() const;
     bool quit_requested() const { return _quit; }
 
     // Scripted input goes through the translator; this hands what it produced to the screen.
@@ -81,13 +89,17 @@ class SdlApp : public Host {
     size_t child_count() const { return _children.size(); }
     // Frames in which the view changed (a frame with nothing new paints and presents nothing).
     int64_t compose_count() const { return _compose_count; }
+    int64_t present_count() const { return _present_count; }
     SdlCanvas& canvas() { return *_canvas; }
     SDL_Renderer* renderer() { return _renderer; }
+    SDL_Window* window() { return _window; }
     // The window was resized to `window` (tests drive it without a real window manager).
     void refit(Vec2 window, Vec2 output);
 
     // Host
     void request_redraw() override { _redraw_requested = true; }
+    void request_animation_redraw() override { _animation_requested = true; }
+    void idle_until_input() override { _idle = true; }
     void switch_to_title() override { _pending_screen = "title"; }
     void switch_to_game() override { _pending_screen = "game"; }
     Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
@@ -121,6 +133,8 @@ class SdlApp : public Host {
         std::function<void()> callback;
     };
 
+    // The window is minimised or hidden: nothing is drawn.
+    bool _hidden() const;
     void _poll_events();
     void _handle_window_event(const SDL_WindowEvent& event);
     void _fire_timers();
@@ -132,7 +146,7 @@ class SdlApp : public Host {
     void _drop_children();
     void _toggle_fullscreen();
     void _refit_from_window();
-    SDL_Texture* _make_target(bool transparent);
+    SDL_Texture* _make_target(Uint32 format, bool transparent);
     void _open_slow_devices();
     // The preferences of the options, applied once the music channel exists (sdl_app_prefs.cpp).
     void _apply_prefs();
@@ -154,6 +168,7 @@ class SdlApp : public Host {
     bool _slow_devices_opened = false;
     bool _vsync = false;
     Uint32 _target_format = SDL_PIXELFORMAT_RGBA8888;
+    Uint32 _opaque_format = SDL_PIXELFORMAT_RGBA8888;  // the screen's picture
     std::unique_ptr<SdlCanvas> _canvas;
     std::unique_ptr<SdlResources> _resources;
     std::unique_ptr<MusicChannel> _music;
@@ -169,17 +184,22 @@ class SdlApp : public Host {
     std::vector<Timer> _timers;
 
     bool _redraw_requested = false;
+    bool _animation_requested = false;  // in this frame's update
+    bool _animation_pending = false;    // asked for and not painted yet
+    bool _animating = false;            // asked for in the last frame, and someone looks
+    bool _idle = false;                 // the screen said so in the last frame
     bool _view_dirty = true;
     bool _present_needed = true;
     bool _presented = false;
-    // Animations repaint at most this often in a window; see frame().
-    static constexpr double ANIMATION_PERIOD = 1.0 / 20.0;
+    // In a window, repaints that no input asked for come at most this often; see frame().
+    static constexpr double ANIMATION_RATE = 20.0;
+    AnimationPacer _pacer;
     bool _had_input = false;
-    double _last_paint_time = -1.0;
     bool _quit = false;
     int64_t _frame = 0;
     double _time = 0.0;
     int64_t _compose_count = 0;
+    int64_t _present_count = 0;
     RunRecorder* _recorder = nullptr;
     bool _live_input = true;
 };
