@@ -231,3 +231,45 @@ TEST(ReplayTest, StampedScriptLinesRunAtTheirFrame) {
     EXPECT_NE(late.err.find("script line 3: frame 20 has passed"), std::string::npos) << late.err;
     EXPECT_TRUE(late.dumps().empty()) << late.out;
 }
+
+// A save made during the run carries the wall clock's time; the replay's save carries the same
+// time to the fraction, however much later it plays.
+TEST(ReplayTest, ASaveInTheReplayHasTheRecordedTime) {
+    using nlohmann::json;
+    GameRunner runner;
+    const TempFolder& folder = runner.folder();
+    ::mkdir(folder.file("data").c_str(), 0700);
+    json save = json::parse(SAVE);
+    auto write_save = [&](int64_t x, int64_t y) {
+        save["player"]["pos_x"] = x;
+        save["player"]["pos_y"] = y;
+        folder.put("data/savegame_1.json", save.dump());
+    };
+    // Where the stairs are, from a first run that lets the restore place the hero; then the
+    // hero on them, to go down (which saves).
+    write_save(-1, -1);
+    const std::string start = "frames 2\nkey Return\nwait 0.5\n";
+    GameRun probe = runner.headless(1, start + "dump -\n");
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    ASSERT_EQ(probe.dumps().size(), 1U) << probe.out;
+    const json floor = probe.dumps()[0]["game"]["floor"];
+    write_save(floor["stairs_pos"][0], floor["stairs_pos"][1]);
+
+    GameRun recorded = runner.headless(
+        1, start + "keydown Space\nwait 0.5\nkeyup Space\nwait 1\n",
+        {"--record", folder.file("run.rec"), "--dump-state", folder.file("recorded.json")});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const json saved = json::parse(folder.get("data/savegame_1.json"));
+    ASSERT_EQ(saved["player"]["dungeon_level"], 3) << saved.dump();
+    EXPECT_NE(read_text(folder.file("run.rec")).find(" clock "), std::string::npos);
+
+    ::mkdir(folder.file("again").c_str(), 0700);
+    GameRun replayed =
+        runner.run({"--headless", "--replay", folder.file("run.rec"), "--data-dir",
+                    folder.file("again"), "--dump-state", folder.file("replayed.json")});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    const json again = json::parse(folder.get("again/savegame_1.json"));
+    EXPECT_EQ(again["timestamp"].get<double>(), saved["timestamp"].get<double>());
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(read_text(folder.file("replayed.json")), read_text(folder.file("recorded.json")));
+}
