@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -274,36 +273,6 @@ uint64_t drawn_seed() {
     return (high << 32U) | clock.next_u32();
 }
 
-double wall_clock() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-// What the run starts from, as its recording's head says it.
-RecordingStart recording_start(uint64_t seed, bool map_view, const AppOptions& app_options,
-                               const DataDir& data_dir, std::string folder) {
-    RecordingStart start;
-    start.folder = std::move(folder);
-    start.version = MIRETHUL_VERSION;
-    start.seed = seed;
-    start.map_view = map_view;
-    start.music = app_options.music;
-    start.bindings =
-        app_options.key_bindings.empty() ? default_key_bindings() : app_options.key_bindings;
-    for (int64_t slot = 0; slot < SaveManager::SAVE_SLOT_COUNT; ++slot) {
-        const std::string name = SaveManager::file_name(slot);
-        std::optional<std::string> save;
-        if (data_dir.exists(name)) {
-            save = data_dir.read_text(name);
-            if (!save)
-                log_error("cannot read " + data_dir.full_path(name) +
-                          "; the recording starts without it");
-        }
-        start.saves.push_back(std::move(save));
-    }
-    return start;
-}
-
 int finish(SdlApp& app, const Options& options, Recorder& recorder, bool failed) {
     std::string error;
     if (options.record && !recorder.close(error)) {
@@ -423,7 +392,8 @@ int main(int argc, char** argv) {
     if (options.record) {
         std::string error;
         if (!recorder.open(*options.record,
-                           recording_start(*seed, map_view, app_options, data_dir, shown_folder),
+                           recording_start(*seed, map_view, app_options.music,
+                                           app_options.key_bindings, data_dir, shown_folder),
                            error)) {
             log_error(error);
             return 2;
@@ -432,7 +402,8 @@ int main(int argc, char** argv) {
     // The wall clock (a save's time) reads as it read in the recorded run.
     if (options.replay || options.record) {
         set_clock_source([&, next = size_t{0}]() mutable {
-            double reading = next < recording.clock.size() ? recording.clock[next++] : wall_clock();
+            double reading =
+                next < recording.clock.size() ? recording.clock[next++] : system_unix_time();
             return options.record ? recorder.note_clock(reading) : reading;
         });
     }

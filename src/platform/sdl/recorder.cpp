@@ -10,7 +10,33 @@
 
 #include "platform/log.h"
 #include "platform/sdl/base64.h"
+#include "platform/sdl/input_translator.h"
 #include "platform/sdl/script_words.h"
+#include "save_manager.h"
+
+RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLevel& music,
+                               const std::vector<KeyBinding>& bindings, const DataDir& data_dir,
+                               std::string folder) {
+    RecordingStart start;
+    start.version = MIRETHUL_VERSION;
+    start.seed = seed;
+    start.map_view = map_view;
+    start.music = music;
+    start.bindings = bindings.empty() ? default_key_bindings() : bindings;
+    start.folder = std::move(folder);
+    for (int64_t slot = 0; slot < SaveManager::SAVE_SLOT_COUNT; ++slot) {
+        const std::string name = SaveManager::file_name(slot);
+        std::optional<std::string> save;
+        if (data_dir.exists(name)) {
+            save = data_dir.read_text(name);
+            if (!save)
+                log_error("cannot read " + data_dir.full_path(name) +
+                          "; the recording starts without it");
+        }
+        start.saves.push_back(std::move(save));
+    }
+    return start;
+}
 
 namespace {
 std::string head_text(const RecordingStart& start) {

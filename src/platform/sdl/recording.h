@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "platform/host.h"
 #include "platform/key_bindings.h"
 #include "platform/sdl/script.h"
@@ -30,6 +31,12 @@ struct Recording {
     // The wall clock's readings in the order the run took them.
     std::vector<double> clock;
 };
+
+// The head of a run about to start: the version, the given seed and mode, the music level, the
+// binding table in use (empty: the defaults), the data folder's name and the slots' files.
+RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLevel& music,
+                               const std::vector<KeyBinding>& bindings, const DataDir& data_dir,
+                               std::string folder);
 
 // Reads a whole recording; on the first bad line (or an unreadable file) returns false with
 // `error` naming it ("recording line N: ..."). `slot_count` bounds the save lines.
