@@ -72,6 +72,13 @@ class SdlApp : public Host {
     // Scripted input goes through the translator; this hands what it produced to the screen.
     InputTranslator& translator() { return _translator; }
     void deliver_input();
+    // Hears each raw input, each hand-over to the screen and each frame (none: no one).
+    void set_recorder(RunRecorder* recorder) {
+        _recorder = recorder;
+        _translator.set_recorder(recorder);
+    }
+    // Off while a replay plays: the window's own input would change what it reproduces.
+    void set_live_input(bool live) { _live_input = live; }
 
     // The view as the player sees it (screen, touch buttons, layers) at 1152 x 608.
     bool save_screenshot(const std::string& path, std::string& error);
@@ -208,4 +215,6 @@ class SdlApp : public Host {
     double _time = 0.0;
     int64_t _compose_count = 0;
     int64_t _present_count = 0;
+    RunRecorder* _recorder = nullptr;
+    bool _live_input = true;
 };

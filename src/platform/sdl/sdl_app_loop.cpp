@@ -35,6 +35,8 @@ void SdlApp::frame(double delta) {
     _idle = false;
     _poll_events();
     deliver_input();
+    if (_recorder)
+        _recorder->frame_run(delta);
     ++_frame;
     _time += delta;
     _pacer.advance(delta);
