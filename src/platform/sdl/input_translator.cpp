@@ -170,6 +170,7 @@ Key InputTranslator::_key_read(SDL_Keycode key, Action bound) const {
 // The key event names the action its key is bound to; F11 and Alt+Enter switch full screen
 // and hold nothing.
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
+    _note(RawInput::keyed(RawInput::KEY_DOWN, key, repeat, modifiers));
     _core.set_pad_in_use(false);
     bool is_enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
     const KeyBinding* binding = _binding_of(key);
@@ -183,28 +184,78 @@ void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
 }
 
 void InputTranslator::key_up(SDL_Keycode key) {
+    _note(RawInput::keyed(RawInput::KEY_UP, key));
     const KeyBinding* binding = _binding_of(key);
     Action bound = binding ? binding->action : Action::NONE;
     _core.key_up(key, InputEvent::key_up(_key_read(key, bound), bound));
 }
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
+    RawInput noted = RawInput::at(RawInput::MOUSE_BUTTON, view_point);
+    noted.down = down;
+    noted.button = button;
+    _note(noted);
     _core.set_pad_in_use(false);
     _core.mouse_button(down, button, view_point);
 }
 
+void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::POINTER_MOTION, view_point, relative));
+    _core.pointer_motion(view_point, relative);
+}
+
+void InputTranslator::wheel(bool up) {
+    _note(RawInput::flagged(RawInput::WHEEL, up));
+    _core.wheel(up);
+}
+
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
+    _note(RawInput::at(RawInput::FINGER_DOWN, view_point, {}, finger));
     _core.set_pad_in_use(false);
     _core.finger_down(finger, view_point);
 }
 
+void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
+    _note(RawInput::at(RawInput::FINGER_UP, view_point, {}, finger));
+    _core.finger_up(finger, view_point);
+}
+
+void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::FINGER_MOTION, view_point, relative, finger));
+    _core.finger_motion(finger, view_point, relative);
+}
+
+void InputTranslator::touch_drag(Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::TOUCH_DRAG, view_point, relative));
+    _core.touch_drag(view_point, relative);
+}
+
+void InputTranslator::hold(Action action) {
+    _note(RawInput::acting(RawInput::HOLD, action));
+    _core.hold(action);
+}
+
+void InputTranslator::release(Action action) {
+    _note(RawInput::acting(RawInput::RELEASE, action));
+    _core.release(action);
+}
+
 void InputTranslator::focus_lost() {
+    _note(RawInput::make(RawInput::FOCUS_LOST));
     _stick_x = 0;
     _stick_y = 0;
     _core.focus_lost();
 }
 
+void InputTranslator::focus_gained() {
+    _note(RawInput::make(RawInput::FOCUS_GAINED));
+    _core.focus_gained();
+}
+
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
+    RawInput noted = RawInput::flagged(RawInput::PAD_BUTTON, down);
+    noted.pad_button = button;
+    _note(noted);
     _core.begin_stroke();
     _core.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
@@ -224,12 +275,17 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
 }
 
 void InputTranslator::pad_removed() {
+    _note(RawInput::make(RawInput::PAD_REMOVED));
     _stick_x = 0;
     _stick_y = 0;
     _core.pad_removed();
 }
 
 void InputTranslator::pad_stick(int axis, int value) {
+    RawInput noted = RawInput::make(RawInput::PAD_STICK);
+    noted.axis = axis;
+    noted.value = value;
+    _note(noted);
     _core.begin_stroke();
     if (axis == SDL_CONTROLLER_AXIS_LEFTX)
         _stick_x = value;

@@ -9,6 +9,7 @@
 #include "platform/input_core.h"
 #include "platform/key_bindings.h"
 #include "platform/layer.h"
+#include "platform/sdl/raw_input.h"
 #include "platform/sdl/view_fit.h"
 
 // The default binding table: an SDL key and the action it holds. Arrow keys combine: two held
@@ -31,26 +32,25 @@ class InputTranslator {
     void set_key_bindings(std::vector<KeyBinding> bindings) { _bindings = std::move(bindings); }
     const std::vector<KeyBinding>& key_bindings() const { return _bindings; }
 
+    // Hears every call below as it arrives (none: no one listens); owned by the caller.
+    void set_recorder(RunRecorder* recorder) { _recorder = recorder; }
+
     // Returns true when the event was an input event (consumed).
     bool handle(const SDL_Event& event);
 
     void key_down(SDL_Keycode key, bool repeat, Uint16 modifiers = 0);
     void key_up(SDL_Keycode key);
     void mouse_button(bool down, MouseButton button, Vec2 view_point);
-    void pointer_motion(Vec2 view_point, Vec2 relative) {
-        _core.pointer_motion(view_point, relative);
-    }
-    void wheel(bool up) { _core.wheel(up); }
+    void pointer_motion(Vec2 view_point, Vec2 relative);
+    void wheel(bool up);
     void finger_down(SDL_FingerID finger, Vec2 view_point);
-    void finger_up(SDL_FingerID finger, Vec2 view_point) { _core.finger_up(finger, view_point); }
-    void finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
-        _core.finger_motion(finger, view_point, relative);
-    }
-    void touch_drag(Vec2 view_point, Vec2 relative) { _core.touch_drag(view_point, relative); }
-    void hold(Action action) { _core.hold(action); }
-    void release(Action action) { _core.release(action); }
+    void finger_up(SDL_FingerID finger, Vec2 view_point);
+    void finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative);
+    void touch_drag(Vec2 view_point, Vec2 relative);
+    void hold(Action action);
+    void release(Action action);
     void focus_lost();
-    void focus_gained() { _core.focus_gained(); }
+    void focus_gained();
     bool has_focus() const { return _core.has_focus(); }
     // B is the way back out of a menu, as Escape is, and then flees in a fight: its key event
     // of Escape comes before its "ui_flee" press.
@@ -69,6 +69,10 @@ class InputTranslator {
     bool take_fullscreen_toggle();
 
   private:
+    void _note(const RawInput& input) {
+        if (_recorder)
+            _recorder->raw_input(input);
+    }
     const KeyBinding* _binding_of(SDL_Keycode key) const;
     Key _key_read(SDL_Keycode key, Action bound) const;
 
@@ -79,4 +83,5 @@ class InputTranslator {
     ViewFit _fit;
     Vec2 _window_size{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
     bool _fullscreen_toggle = false;
+    RunRecorder* _recorder = nullptr;
 };
