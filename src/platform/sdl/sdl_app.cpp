@@ -49,6 +49,10 @@ SdlApp::~SdlApp() {
         SDL_DestroyTexture(_screen_texture);
     if (_view_texture)
         SDL_DestroyTexture(_view_texture);
+    if (_flat_target)
+        SDL_DestroyTexture(_flat_target);
+    if (_flat_picture)
+        SDL_DestroyTexture(_flat_picture);
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -168,6 +172,8 @@ bool SdlApp::init(std::string& error) {
                 if (info.texture_formats[i] == window_format)
                     _opaque_format = window_format;
             }
+            _flat_layers = _opaque_format == SDL_PIXELFORMAT_ARGB8888 ||
+                           _opaque_format == SDL_PIXELFORMAT_RGB888;
         }
     }
 
@@ -456,6 +462,7 @@ void SdlApp::_paint_pending() {
                 SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
                 child.layer->draw(*_canvas);
+                child.kept.forget();
                 changed = painted = true;
             }
             if (child.shown != child.layer->visible) {
@@ -484,7 +491,7 @@ void SdlApp::_paint_pending() {
 }
 
 // Screen, then the children in attach order, mapped through `fit` onto the current target.
-void SdlApp::_compose(const ViewFit& fit) {
+void SdlApp::_compose(const ViewFit& fit, bool with_layers) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
@@ -501,7 +508,7 @@ void SdlApp::_compose(const ViewFit& fit) {
             if (child.button->visible && child.button->texture)
                 _canvas->draw_texture_rect(child.button->texture, child.button->rect(),
                                            child.button->modulate);
-        } else if (child.layer->visible) {
+        } else if (with_layers && child.layer->visible) {
             SDL_SetTextureScaleMode(child.texture, mode);
             SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
         }
@@ -509,10 +516,59 @@ void SdlApp::_compose(const ViewFit& fit) {
     _canvas->set_output(1.0, {});
 }
 
+bool SdlApp::_compose_flat() {
+    if (!_flat_target)
+        _flat_target = _make_target(_opaque_format, false);
+    if (!_flat_picture) {
+        _flat_picture = SDL_CreateTexture(_renderer, _opaque_format, SDL_TEXTUREACCESS_STREAMING,
+                                          VIEW_W, VIEW_H);
+        if (_flat_picture)
+            SDL_SetTextureBlendMode(_flat_picture, SDL_BLENDMODE_NONE);
+    }
+    if (!_flat_target || !_flat_picture)
+        return false;
+    for (Child& child : _children) {
+        if (child.layer && child.layer->visible && !child.kept.valid() &&
+            !child.kept.read(_renderer, child.texture, VIEW_W, VIEW_H))
+            return false;
+    }
+    SDL_SetRenderTarget(_renderer, _flat_target);
+    _compose(ViewFit{}, false);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(_flat_picture, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        ok = SDL_RenderReadPixels(_renderer, nullptr, _opaque_format, pixels, pitch) == 0;
+        for (const Child& child : _children) {
+            if (ok && child.layer && child.layer->visible)
+                child.kept.blend_onto(pixels, pitch);
+        }
+        SDL_UnlockTexture(_flat_picture);
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    if (!ok)
+        return false;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
+    SDL_SetTextureScaleMode(_flat_picture, _fit.scale == std::floor(_fit.scale)
+                                               ? SDL_ScaleModeNearest
+                                               : SDL_ScaleModeLinear);
+    SDL_RenderCopyF(_renderer, _flat_picture, nullptr, &dest);
+    return true;
+}
+
 void SdlApp::_present() {
     _present_needed = false;
     SDL_SetRenderTarget(_renderer, nullptr);
-    _compose(_fit);
+    // Without layers the plain composition is already the cheapest.
+    const bool layered = std::any_of(_children.begin(), _children.end(),
+                                     [](const Child& c) { return c.layer && c.layer->visible; });
+    if (!(_flat_layers && layered && _compose_flat())) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        _compose(_fit);
+    }
     SDL_RenderPresent(_renderer);
     ++_present_count;
 }

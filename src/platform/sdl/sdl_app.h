@@ -16,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
+#include "platform/sdl/kept_layer.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_resources.h"
@@ -120,6 +121,7 @@ class SdlApp : public Host {
         Vec2 position;
         Color modulate;
         const TextureData* image = nullptr;
+        KeptLayer kept;  // a layer's picture in memory, for a present composed by the CPU
     };
     struct Timer {
         double due;
@@ -133,7 +135,10 @@ class SdlApp : public Host {
     void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
-    void _compose(const ViewFit& fit);
+    void _compose(const ViewFit& fit, bool with_layers = true);
+    // Composes the view with its layers blended by the CPU into one picture and puts that on
+    // the window; false (nothing drawn) when it cannot.
+    bool _compose_flat();
     void _present();
     void _apply_switch();
     void _drop_children();
@@ -193,4 +198,8 @@ class SdlApp : public Host {
     double _time = 0.0;
     int64_t _compose_count = 0;
     int64_t _present_count = 0;
+    // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
+    bool _flat_layers = false;
+    SDL_Texture* _flat_target = nullptr;   // the view and buttons, composed at view size
+    SDL_Texture* _flat_picture = nullptr;  // that with the layers, shown on the window
 };
