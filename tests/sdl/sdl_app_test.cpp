@@ -46,6 +46,19 @@ void use_still_screens(SdlApp& app) {
         "game");
 }
 
+// A 48 x 48 button of one green at (480, 80).
+TouchButton green_button(SdlApp& app, uint8_t green, uint8_t alpha) {
+    std::vector<uint8_t> rgba(48 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i + 1] = green;
+        rgba[i + 3] = alpha;
+    }
+    TouchButton button;
+    button.texture = app.resources().create_texture(48, 48, rgba, "green");
+    button.position = {480, 80};
+    return button;
+}
+
 class SdlAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -118,14 +131,7 @@ TEST_F(SdlAppTest, LayersRepaintOnlyWhenTheyAskAndHideWithoutRepainting) {
 }
 
 TEST_F(SdlAppTest, TouchButtonsAreDrawnOverTheScreenAndLayersInAttachOrder) {
-    std::vector<uint8_t> green(48 * 48 * 4);
-    for (size_t i = 0; i < green.size(); i += 4) {
-        green[i + 1] = 255;
-        green[i + 3] = 255;
-    }
-    TouchButton button;
-    button.texture = app->resources().create_texture(48, 48, green, "green");
-    button.position = {480, 80};
+    TouchButton button = green_button(*app, 255, 255);
     BandLayer band;  // attached after the button, so it lies above it
     app->attach_touch_button(&button);
     app->attach_layer(&band);
@@ -359,14 +365,7 @@ class StripeLayer : public Layer {
 // The window shows what a screenshot of the view shows, pixel for pixel, however the layers are
 // composed for it; a layer that repaints shows its new picture.
 TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
-    std::vector<uint8_t> green(48 * 48 * 4);
-    for (size_t i = 0; i < green.size(); i += 4) {
-        green[i + 1] = 200;
-        green[i + 3] = 160;
-    }
-    TouchButton button;
-    button.texture = app->resources().create_texture(48, 48, green, "green");
-    button.position = {480, 80};
+    TouchButton button = green_button(*app, 200, 160);
     StripeLayer stripes;
     app->attach_touch_button(&button);
     app->attach_layer(&stripes);
