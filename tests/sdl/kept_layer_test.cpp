@@ -14,9 +14,12 @@ TEST(KeptLayerTest, BlendsExactlyAsSdlBlitsALayer) {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             Uint32 alpha = y < 4 ? 0 : y < 8 ? 255 : Uint32(x);  // clear rows, opaque, all
-            if (y >= 16 && y % 4 < 2)
-                alpha = y % 8 == 0 ? 102 : 0;  // stripes, as the scanlines have them
             layer[size_t(y * W + x)] = alpha << 24 | (random() & 0xFFFFFFU);
+            // Rows of one value: stripes as the scanlines have them, a tint, an opaque one.
+            if (y >= 16 && y % 4 < 2)
+                layer[size_t(y * W + x)] = y % 8 == 0 ? 0x66000000U
+                                           : y % 3    ? 0x80C04020U
+                                                      : 0xFF102030U;
             below[size_t(y * W + x)] = 0xFF000000U | (random() & 0xFFFFFFU);
         }
     }

@@ -22,10 +22,12 @@ class KeptLayer {
     void assign(const Uint32* argb, int w, int h);
 
   private:
-    void _find_lit_rows();
+    // What a row holds: nothing to blend, one value throughout, or anything.
+    enum class Row : Uint8 { CLEAR, UNIFORM, MIXED };
+    void _sort_rows();
 
     std::vector<Uint32> _pixels;
-    std::vector<Uint8> _row_lit;
+    std::vector<Row> _rows;
     int _w = 0;
     int _h = 0;
     bool _valid = false;
