@@ -17,6 +17,21 @@ constexpr int VIEW_H = ViewFit::VIEW_HEIGHT;
 constexpr double MAX_FRAME_SECONDS = 0.25;
 // The longest sleep of an idle loop, in case a wake-up is missed.
 constexpr double MAX_REST_SECONDS = 0.5;
+// The view's picture is opaque: only a letterbox around it needs clearing on the current target.
+void clear_letterbox(SDL_Renderer* renderer, const ViewFit& fit) {
+    int out_w = 0, out_h = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer))
+        SDL_QueryTexture(target, nullptr, nullptr, &out_w, &out_h);
+    else
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (fit.dest.x > 0 || fit.dest.y > 0 || fit.dest.x + fit.dest.w < out_w ||
+        fit.dest.y + fit.dest.h < out_h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+}
+
 }  // namespace
 
 SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
@@ -492,9 +507,7 @@ void SdlApp::_paint_pending() {
 
 // Screen, then the children in attach order, mapped through `fit` onto the current target.
 void SdlApp::_compose(const ViewFit& fit, bool with_layers) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    clear_letterbox(_renderer, fit);
     // Whole-number scales stay crisp; in between, smoothing hides uneven pixel sizes.
     SDL_ScaleMode mode =
         fit.scale == std::floor(fit.scale) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
@@ -548,9 +561,7 @@ bool SdlApp::_compose_flat() {
     SDL_SetRenderTarget(_renderer, nullptr);
     if (!ok)
         return false;
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    clear_letterbox(_renderer, _fit);
     SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
     SDL_SetTextureScaleMode(_flat_picture, _fit.scale == std::floor(_fit.scale)
                                                ? SDL_ScaleModeNearest

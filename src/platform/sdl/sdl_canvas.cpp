@@ -374,12 +374,14 @@ SDL_Texture* SdlCanvas::_faded(const Font& font, std::string_view text, int size
     if (SDL_LockTexture(entry.faded, nullptr, &pixels, &pitch) != 0)
         return nullptr;
     // The opacity a tint at draw time would give each pixel, so the picture stays the same.
-    const Uint32 alpha = color.a;
+    std::array<Uint32, 256> by_coverage;
+    for (Uint32 c = 0; c < 256; ++c)
+        by_coverage[c] = (c * color.a / 255) << 24 | rgb;
     for (int y = 0; y < entry.height; ++y) {
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
         const Uint8* in = entry.coverage.data() + size_t(y) * size_t(entry.width);
         for (int x = 0; x < entry.width; ++x)
-            out[x] = (Uint32(in[x]) * alpha / 255) << 24 | rgb;
+            out[x] = by_coverage[in[x]];
     }
     SDL_UnlockTexture(entry.faded);
     entry.faded_argb = argb;
