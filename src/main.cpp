@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "map_view.h"
+#include "platform/clock.h"
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/sdl/recorder.h"
+#include "platform/sdl/recording.h"
+#include "platform/sdl/replay_folder.h"
 #include "platform/sdl/script_runner.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/sdl_settings.h"
+#include "save_manager.h"
 
 namespace {
 
@@ -38,6 +43,11 @@ constexpr std::string_view USAGE =
     "                      else ~/.config/mirethul; scripted and headless runs read none\n"
     "                      unless this names one)\n"
     "  --map-view          open the early map view, a sandbox for its floor builder\n"
+    "  --record FILE       write the run to FILE as it plays: its seed, the save it started\n"
+    "                      from, the settings that steer it, every input and time step\n"
+    "  --replay FILE       play a recording back, headless or in a window, to the same state;\n"
+    "                      it plays in a temporary data folder (or in --data-dir, when that\n"
+    "                      holds no save yet)\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
@@ -55,6 +65,8 @@ struct Options {
     std::string assets;
     std::string screenshot;
     std::string dump_state;
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
     bool help = false;
     bool version = false;
 };
@@ -106,7 +118,8 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
                 return "--fps expects a number above 0 and at most 1000";
             options.fps = fps;
         } else if (flag == "--script" || flag == "--data-dir" || flag == "--assets" ||
-                   flag == "--screenshot" || flag == "--dump-state" || flag == "--config-dir") {
+                   flag == "--screenshot" || flag == "--dump-state" || flag == "--config-dir" ||
+                   flag == "--record" || flag == "--replay") {
             auto v = value();
             if (!v || v->empty())
                 return std::string(flag) + " expects a value";
@@ -121,10 +134,28 @@ std::optional<std::string> parse_options(int argc, char** argv, Options& options
                 options.screenshot = text;
             else if (flag == "--config-dir")
                 options.config_dir = text;
+            else if (flag == "--record")
+                options.record = text;
+            else if (flag == "--replay")
+                options.replay = text;
             else
                 options.dump_state = text;
         } else {
             return "unknown option '" + std::string(flag) + "'";
+        }
+    }
+    // A replay takes these from its recording; a flag that said otherwise would be ignored.
+    if (options.replay) {
+        const std::pair<bool, std::string_view> taken[] = {
+            {options.script.has_value(), "--script"},
+            {options.seed.has_value(), "--seed"},
+            {options.map_view, "--map-view"},
+            {options.mute, "--mute"},
+            {options.config_dir.has_value(), "--config-dir"},
+        };
+        for (const auto& [given, name] : taken) {
+            if (given)
+                return std::string(name) + " cannot be given with --replay: the recording says";
         }
     }
     return std::nullopt;
@@ -234,8 +265,20 @@ void seed_everything(uint64_t seed) {
     });
 }
 
-int finish(SdlApp& app, const Options& options, bool failed) {
+// A seed for a recorded run that was given none, so that its replay draws the same.
+uint64_t drawn_seed() {
+    Random clock;
+    clock.reseed_from_clock();
+    uint64_t high = clock.next_u32();
+    return (high << 32U) | clock.next_u32();
+}
+
+int finish(SdlApp& app, const Options& options, Recorder& recorder, bool failed) {
     std::string error;
+    if (options.record && !recorder.close(error)) {
+        log_error(error);
+        failed = true;
+    }
     if (!options.screenshot.empty() && !app.save_screenshot(options.screenshot, error)) {
         log_error(error);
         failed = true;
@@ -278,22 +321,60 @@ int main(int argc, char** argv) {
     bool from_stdin = options.script && *options.script == "-";
     if (options.script && !from_stdin) {
         std::string error;
-        if (!load_script_file(*options.script, commands, error)) {
+        if (!load_script_file(*options.script, commands, error, options.fps)) {
             log_error(error);
             return 2;
         }
     }
 
-    if (options.seed)
-        seed_everything(*options.seed);
+    // A recording is read whole, like a script, before anything runs.
+    Recording recording;
+    if (options.replay) {
+        std::string error;
+        if (!load_recording(*options.replay, SaveManager::SAVE_SLOT_COUNT, recording, error)) {
+            log_error(error);
+            return 2;
+        }
+        if (recording.start.version != MIRETHUL_VERSION)
+            log_error("recording " + *options.replay + " was made by version " +
+                      recording.start.version + " and may play differently in this one (" +
+                      MIRETHUL_VERSION + ")");
+    }
+
+    std::optional<uint64_t> seed = options.seed;
+    if (options.replay)
+        seed = recording.start.seed;
+    else if (!seed && options.record)
+        seed = drawn_seed();
+    if (seed)
+        seed_everything(*seed);
     else
         rng().reseed_from_clock();
 
-    FileDataDir data_dir(data_folder(options));
+    ReplayFolder replay_folder;
+    if (options.replay) {
+        std::string error;
+        if (!replay_folder.prepare(options.data_dir, recording.start.saves, error)) {
+            log_error(error);
+            return 2;
+        }
+    }
+    FileDataDir real_data_dir(options.replay ? replay_folder.path() : data_folder(options));
+    const std::string shown_folder =
+        options.replay ? recording.start.folder : real_data_dir.folder();
+    ShownDataDir data_dir(real_data_dir, shown_folder);
 
-    bool scripted = options.script || options.frames || options.headless;
-    SettingsFile settings(settings_folder(options, scripted), default_key_lines());
+    bool scripted = options.script || options.frames || options.headless || options.replay;
+    // A replay must not depend on the replaying player's settings, nor change them.
+    SettingsFile settings(options.replay ? std::string() : settings_folder(options, scripted),
+                          default_key_lines());
     Prefs prefs = load_prefs(settings);
+    if (options.replay) {
+        prefs.settings.music_volume = recording.start.music.volume;
+        prefs.settings.muted = recording.start.music.muted;
+        prefs.bindings = recording.start.bindings;
+    }
+    const bool map_view = options.map_view || (options.replay && recording.start.map_view);
 
     AppOptions app_options;
     app_options.headless = options.headless;
@@ -305,6 +386,27 @@ int main(int argc, char** argv) {
     app_options.settings = &settings;
     app_options.fps = options.fps;
     app_options.asset_root = asset_root(options);
+
+    // Declared before the app, which calls it until its end.
+    Recorder recorder;
+    if (options.record) {
+        std::string error;
+        if (!recorder.open(*options.record,
+                           recording_start(*seed, map_view, app_options.music,
+                                           app_options.key_bindings, data_dir, shown_folder),
+                           error)) {
+            log_error(error);
+            return 2;
+        }
+    }
+    // The wall clock (a save's time) reads as it read in the recorded run.
+    if (options.replay || options.record) {
+        set_clock_source([&, next = size_t{0}]() mutable {
+            double reading =
+                next < recording.clock.size() ? recording.clock[next++] : system_unix_time();
+            return options.record ? recorder.note_clock(reading) : reading;
+        });
+    }
     // Window managers and docks match the window to its desktop file by this class. SDL 2.26
     // reads these from the environment only (no hint); a class the user set there still wins.
     ::setenv("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID, 0);
@@ -317,20 +419,31 @@ int main(int argc, char** argv) {
             log_error("no display? try --headless");
         return 1;
     }
-    if (options.map_view) {
+    if (map_view) {
         // The map view is a world of its own: no other screen is ever built.
         app.set_screen_factory(
             [](std::string_view, Host& host) { return std::make_unique<MapViewScreen>(host); },
             "map_view");
     }
+    if (options.record)
+        app.set_recorder(&recorder);
+    if (options.replay)
+        app.set_live_input(false);
     app.start();
 
     if (!scripted) {
         app.run_interactive();
-        return finish(app, options, false);
+        return finish(app, options, recorder, false);
     }
     ScriptRunner runner(app, options.fps);
-    if (from_stdin) {
+    if (options.replay) {
+        // In a window it plays at the pace it was played.
+        runner.set_paced(!options.headless);
+        for (const ScriptCommand& command : recording.commands) {
+            if (!runner.execute(command) || app.quit_requested())
+                break;
+        }
+    } else if (from_stdin) {
         if (runner.run_stream(std::cin) == 2)
             return 2;
     } else {
@@ -341,5 +454,5 @@ int main(int argc, char** argv) {
     }
     if (!runner.quit() && options.frames)
         runner.run_frames(*options.frames);
-    return finish(app, options, runner.failed());
+    return finish(app, options, recorder, runner.failed());
 }

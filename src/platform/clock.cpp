@@ -24,11 +24,15 @@ void civil_from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
 }
 }  // namespace
 
+double system_unix_time() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 double unix_time() {
     if (source())
         return source()();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return system_unix_time();
 }
 
 void set_clock_source(std::function<double()> s) {

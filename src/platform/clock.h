@@ -6,6 +6,8 @@
 
 // The wall clock as Unix seconds (with a fraction).
 double unix_time();
+// The system's own clock, whatever source is set (a recording writes down its readings).
+double system_unix_time();
 // Tests and replays pin the clock; an empty function restores the real one.
 void set_clock_source(std::function<double()> source);
 

@@ -16,7 +16,7 @@ TEST(CommandLineTest, HelpAndVersionExitZero) {
     EXPECT_EQ(help.status, 0);
     for (const char* flag :
          {"--headless", "--seed", "--script", "--frames", "--fps", "--data-dir", "--assets",
-          "--screenshot", "--dump-state", "--fullscreen", "--map-view"})
+          "--screenshot", "--dump-state", "--fullscreen", "--map-view", "--record", "--replay"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     GameRun version = runner.run({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -122,6 +122,7 @@ TEST(ScriptTest, MalformedLinesNameTheLineAndWhatWasExpected) {
         {"pad press z", "'attach', 'detach'"},
         {"pad axis leftx 40000", "'attach', 'detach'"},
         {"pad axis leftx 1.5", "'attach', 'detach'"},
+        // The forms a recording writes.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -248,6 +248,7 @@ uint8_t InputTranslator::_held_arrow_bits() const {
 // drops the key event of the same stroke (Enter would otherwise choose twice). The key event
 // names the action its key is bound to.
 void InputTranslator::key_down(SDL_Keycode key, bool repeat, Uint16 modifiers) {
+    _note(RawInput::keyed(RawInput::KEY_DOWN, key, repeat, modifiers));
     _input.set_pad_in_use(false);
     if (repeat)
         _stroke = 0;  // each auto-repeat stands alone
@@ -285,6 +286,7 @@ void InputTranslator::_bind_key_down(const KeyBinding& binding, SDL_Keycode key,
 }
 
 void InputTranslator::key_up(SDL_Keycode key) {
+    _note(RawInput::keyed(RawInput::KEY_UP, key));
     _begin_stroke();
     const KeyBinding* binding = _binding_of(key);
     _bind_key_up(key);
@@ -308,6 +310,10 @@ void InputTranslator::_bind_key_up(SDL_Keycode key) {
 }
 
 void InputTranslator::mouse_button(bool down, MouseButton button, Vec2 view_point) {
+    RawInput noted = RawInput::at(RawInput::MOUSE_BUTTON, view_point);
+    noted.down = down;
+    noted.button = button;
+    _note(noted);
     _begin_stroke();
     _input.set_pad_in_use(false);
     _pointer = view_point;
@@ -340,6 +346,7 @@ void InputTranslator::_follow_pointer(Action& held, Vec2 view_point) {
 }
 
 void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::POINTER_MOTION, view_point, relative));
     _begin_stroke();
     _pointer = view_point;
     if (_mouse_down)
@@ -350,6 +357,7 @@ void InputTranslator::pointer_motion(Vec2 view_point, Vec2 relative) {
 }
 
 void InputTranslator::wheel(bool up) {
+    _note(RawInput::flagged(RawInput::WHEEL, up));
     _begin_stroke();
     _emit(InputEvent::mouse(up ? InputType::WHEEL_UP : InputType::WHEEL_DOWN, _pointer));
 }
@@ -366,6 +374,7 @@ TouchButton* InputTranslator::_button_at(Vec2 view_point) const {
 }
 
 void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
+    _note(RawInput::at(RawInput::FINGER_DOWN, view_point, {}, finger));
     _begin_stroke();
     _input.set_pad_in_use(false);
     _pointer = view_point;
@@ -385,6 +394,7 @@ void InputTranslator::finger_down(SDL_FingerID finger, Vec2 view_point) {
 }
 
 void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
+    _note(RawInput::at(RawInput::FINGER_UP, view_point, {}, finger));
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
                               [finger](const Finger& f) { return f.id == finger; });
     // A finger that went down before a focus loss was already let go.
@@ -399,6 +409,7 @@ void InputTranslator::finger_up(SDL_FingerID finger, Vec2 view_point) {
 }
 
 void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::FINGER_MOTION, view_point, relative, finger));
     _begin_stroke();
     _pointer = view_point;
     auto known = std::find_if(_fingers.begin(), _fingers.end(),
@@ -409,11 +420,13 @@ void InputTranslator::finger_motion(SDL_FingerID finger, Vec2 view_point, Vec2 r
 }
 
 void InputTranslator::touch_drag(Vec2 view_point, Vec2 relative) {
+    _note(RawInput::at(RawInput::TOUCH_DRAG, view_point, relative));
     _begin_stroke();
     _emit(InputEvent::touch_drag(view_point, relative));
 }
 
 void InputTranslator::hold(Action action) {
+    _note(RawInput::acting(RawInput::HOLD, action));
     if (action == Action::NONE || _script_holds[static_cast<size_t>(action)])
         return;
     _begin_stroke();
@@ -422,6 +435,7 @@ void InputTranslator::hold(Action action) {
 }
 
 void InputTranslator::release(Action action) {
+    _note(RawInput::acting(RawInput::RELEASE, action));
     if (action == Action::NONE || !_script_holds[static_cast<size_t>(action)])
         return;
     _begin_stroke();
@@ -432,6 +446,7 @@ void InputTranslator::release(Action action) {
 // The focus-lost event comes first, so that a screen knows the releases after it were made by
 // letting go, not by the player.
 void InputTranslator::focus_lost() {
+    _note(RawInput::make(RawInput::FOCUS_LOST));
     _stroke = 0;
     InputEvent lost;
     lost.type = InputType::FOCUS_LOST;
@@ -460,6 +475,7 @@ void InputTranslator::focus_lost() {
 }
 
 void InputTranslator::focus_gained() {
+    _note(RawInput::make(RawInput::FOCUS_GAINED));
     _stroke = 0;
     _has_focus = true;
     InputEvent event;
@@ -481,6 +497,9 @@ void InputTranslator::_pad_hold(SDL_GameControllerButton button, Action action, 
 }
 
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
+    RawInput noted = RawInput::flagged(RawInput::PAD_BUTTON, down);
+    noted.pad_button = button;
+    _note(noted);
     _begin_stroke();
     _input.set_pad_in_use(true);
     if (uint8_t bit = dpad_bit(button)) {
@@ -517,6 +536,7 @@ void InputTranslator::_release_pads() {
 }
 
 void InputTranslator::pad_removed() {
+    _note(RawInput::make(RawInput::PAD_REMOVED));
     _stroke = 0;
     InputEvent lost;
     lost.type = InputType::FOCUS_LOST;
@@ -525,6 +545,10 @@ void InputTranslator::pad_removed() {
 }
 
 void InputTranslator::pad_stick(int axis, int value) {
+    RawInput noted = RawInput::make(RawInput::PAD_STICK);
+    noted.axis = axis;
+    noted.value = value;
+    _note(noted);
     _begin_stroke();
     if (axis == SDL_CONTROLLER_AXIS_LEFTX)
         _stick_x = value;

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/key_bindings.h"
 #include "platform/layer.h"
+#include "platform/sdl/raw_input.h"
 #include "platform/sdl/view_fit.h"
 
 // The default binding table: an SDL key and the action it holds. Arrow keys combine: two held
@@ -32,6 +33,9 @@ class InputTranslator {
     // The binding table in use (the defaults until set); set it while nothing is held.
     void set_key_bindings(std::vector<KeyBinding> bindings) { _bindings = std::move(bindings); }
     const std::vector<KeyBinding>& key_bindings() const { return _bindings; }
+
+    // Hears every call below as it arrives (none: no one listens); owned by the caller.
+    void set_recorder(RunRecorder* recorder) { _recorder = recorder; }
 
     // Returns true when the event was an input event (consumed).
     bool handle(const SDL_Event& event);
@@ -67,6 +71,10 @@ class InputTranslator {
     bool take_fullscreen_toggle();
 
   private:
+    void _note(const RawInput& input) {
+        if (_recorder)
+            _recorder->raw_input(input);
+    }
     void _acquire(Action action);
     void _drop(Action action);
     void _set_combined(Action& current, uint8_t bits);
@@ -121,4 +129,5 @@ class InputTranslator {
     bool _fullscreen_toggle = false;
     bool _has_focus = true;
     std::vector<InputEvent> _pending;
+    RunRecorder* _recorder = nullptr;
 };

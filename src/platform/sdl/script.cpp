@@ -6,50 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sdl/script_words.h"
+
 namespace {
 
-std::string_view trim(std::string_view s) {
-    size_t begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    size_t end = s.find_last_not_of(" \t\r\n");
-    return s.substr(begin, end - begin + 1);
-}
-
-std::vector<std::string_view> split(std::string_view s) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t begin = s.find_first_not_of(" \t", i);
-        if (begin == std::string_view::npos)
-            break;
-        size_t end = s.find_first_of(" \t", begin);
-        if (end == std::string_view::npos)
-            end = s.size();
-        words.push_back(s.substr(begin, end - begin));
-        i = end;
-    }
-    return words;
-}
-
-std::optional<double> to_real(std::string_view word) {
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int64_t> to_count(std::string_view word) {
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
 // How each command's arguments read.
-enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH, FOCUS, PAD };
+enum class Args { NONE, SECONDS, COUNT, ACTION, KEY, POINT, WHEEL, REAL, PATH, FOCUS, PAD, RAW };
 
 struct CommandForm {
     std::string_view name;
@@ -57,18 +19,32 @@ struct CommandForm {
     Args args;
 };
 
-constexpr std::array<CommandForm, 22> COMMANDS{{
-    {"wait", ScriptOp::WAIT, Args::SECONDS},       {"frames", ScriptOp::FRAMES, Args::COUNT},
-    {"hold", ScriptOp::HOLD, Args::ACTION},        {"release", ScriptOp::RELEASE, Args::ACTION},
-    {"action", ScriptOp::ACTION, Args::ACTION},    {"key", ScriptOp::KEY, Args::KEY},
-    {"keydown", ScriptOp::KEYDOWN, Args::KEY},     {"keyup", ScriptOp::KEYUP, Args::KEY},
-    {"keyrepeat", ScriptOp::KEYREPEAT, Args::KEY}, {"click", ScriptOp::CLICK, Args::POINT},
-    {"press", ScriptOp::PRESS, Args::POINT},       {"unpress", ScriptOp::UNPRESS, Args::POINT},
-    {"move", ScriptOp::MOVE, Args::POINT},         {"wheel", ScriptOp::WHEEL, Args::WHEEL},
-    {"drag", ScriptOp::DRAG, Args::REAL},          {"touch", ScriptOp::TOUCH, Args::POINT},
-    {"untouch", ScriptOp::UNTOUCH, Args::POINT},   {"screenshot", ScriptOp::SCREENSHOT, Args::PATH},
-    {"dump", ScriptOp::DUMP, Args::PATH},          {"quit", ScriptOp::QUIT, Args::NONE},
-    {"focus", ScriptOp::FOCUS_LOST, Args::FOCUS},  {"pad", ScriptOp::PAD_PRESS, Args::PAD},
+constexpr std::array<CommandForm, 25> COMMANDS{{
+    {"wait", ScriptOp::WAIT, Args::SECONDS},
+    {"frames", ScriptOp::FRAMES, Args::COUNT},
+    {"hold", ScriptOp::HOLD, Args::ACTION},
+    {"release", ScriptOp::RELEASE, Args::ACTION},
+    {"action", ScriptOp::ACTION, Args::ACTION},
+    {"key", ScriptOp::KEY, Args::KEY},
+    {"keydown", ScriptOp::KEYDOWN, Args::KEY},
+    {"keyup", ScriptOp::KEYUP, Args::KEY},
+    {"keyrepeat", ScriptOp::KEYREPEAT, Args::KEY},
+    {"click", ScriptOp::CLICK, Args::POINT},
+    {"press", ScriptOp::PRESS, Args::POINT},
+    {"unpress", ScriptOp::UNPRESS, Args::POINT},
+    {"move", ScriptOp::MOVE, Args::POINT},
+    {"wheel", ScriptOp::WHEEL, Args::WHEEL},
+    {"drag", ScriptOp::DRAG, Args::REAL},
+    {"touch", ScriptOp::TOUCH, Args::POINT},
+    {"untouch", ScriptOp::UNTOUCH, Args::POINT},
+    {"screenshot", ScriptOp::SCREENSHOT, Args::PATH},
+    {"dump", ScriptOp::DUMP, Args::PATH},
+    {"quit", ScriptOp::QUIT, Args::NONE},
+    {"focus", ScriptOp::FOCUS_LOST, Args::FOCUS},
+    {"pad", ScriptOp::PAD_PRESS, Args::PAD},
+    {"raw", ScriptOp::RAW, Args::RAW},
+    {"tick", ScriptOp::TICK, Args::SECONDS},
+    {"deliver", ScriptOp::DELIVER, Args::NONE},
 }};
 
 std::string_view expectation(Args args) {
@@ -99,11 +75,30 @@ std::string_view expectation(Args args) {
             return "'attach', 'detach', 'down B', 'up B', 'press B' (B a button as SDL names "
                    "them: a, b, x, y, start, leftshoulder, dpup, ...) or 'axis A V' (A leftx, "
                    "lefty, ...; V from -32768 to 32767)";
+        case Args::RAW:
+            return "a translator call";
     }
     return "";
 }
 
 }  // namespace
+
+int64_t frames_advanced(const ScriptCommand& command, double fps) {
+    switch (command.op) {
+        case ScriptOp::WAIT:
+            return frames_for_seconds(command.seconds, fps);
+        case ScriptOp::FRAMES:
+            return command.frames;
+        case ScriptOp::ACTION:
+        case ScriptOp::KEY:
+        case ScriptOp::CLICK:
+        case ScriptOp::PAD_PRESS:
+        case ScriptOp::TICK:
+            return 1;
+        default:
+            return 0;
+    }
+}
 
 int64_t frames_for_seconds(double seconds, double fps) {
     if (seconds <= 0.0 || fps <= 0.0)
@@ -125,6 +120,17 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
         return result;
     };
 
+    // "@F" stamps the command with the frame it runs at.
+    int64_t at_frame = -1;
+    if (text[0] == '@') {
+        size_t end = text.find_first_of(" \t");
+        auto stamp = to_count(text.substr(1, end == std::string_view::npos ? end : end - 1));
+        if (!stamp || end == std::string_view::npos)
+            return fail("'@' expects a frame number (0 or more) and a command after it");
+        at_frame = *stamp;
+        text = trim(text.substr(end));
+    }
+
     std::vector<std::string_view> words = split(text);
     std::string_view name = words[0];
     const CommandForm* form = nullptr;
@@ -138,7 +144,7 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
         return fail(what +
                     "'; expected one of wait, frames, hold, release, action, key, keydown, "
                     "keyup, keyrepeat, click, press, unpress, move, wheel, drag, touch, "
-                    "untouch, screenshot, dump, quit, focus, pad");
+                    "untouch, screenshot, dump, quit, focus, pad, raw, tick, deliver");
     }
     auto bad = [&]() {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form.
@@ -151,6 +157,7 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
     ScriptCommand& cmd = result.command;
     cmd.op = form->op;
     cmd.line = line_number;
+    cmd.at_frame = at_frame;
     size_t argc = words.size() - 1;
     switch (form->args) {
         case Args::NONE:
@@ -248,6 +255,18 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
                 break;
             }
             return bad();
+        }
+        case Args::RAW: {
+            std::string expected;
+            auto raw = parse_raw_input(text.substr(name.size()), expected);
+            if (!raw) {
+                std::string what;
+                what.append("'raw' expects ").append(expected).append(", got '");
+                what.append(trim(text.substr(name.size()))).append("'");
+                return fail(std::move(what));
+            }
+            cmd.raw = *raw;
+            break;
         }
     }
     result.kind = ScriptLine::COMMAND;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/input.h"
+#include "platform/sdl/raw_input.h"
 #include "platform/types.h"
 
 // One line of a headless run's script.
@@ -39,6 +40,9 @@ enum class ScriptOp {
     PAD_UP,
     PAD_PRESS,
     PAD_AXIS,
+    RAW,      // one translator call, handed to the screen at the next deliver or frame
+    TICK,     // one frame of `seconds`
+    DELIVER,  // hands the translated input to the screen
 };
 
 struct ScriptCommand {
@@ -55,6 +59,9 @@ struct ScriptCommand {
     int pad_button = 0;     // PAD_DOWN, PAD_UP, PAD_PRESS: an SDL_GameControllerButton
     int pad_axis = 0;       // PAD_AXIS: an SDL_GameControllerAxis
     int pad_value = 0;      // PAD_AXIS: -32768 to 32767
+    RawInput raw;           // RAW
+    // "@F" before a command: it runs once F frames have run (-1: whenever it comes).
+    int64_t at_frame = -1;
 };
 
 struct ScriptLine {
@@ -66,6 +73,9 @@ struct ScriptLine {
 
 // Blank lines and lines holding only a comment (from '#') are BLANK.
 ScriptLine parse_script_line(std::string_view line, int64_t line_number);
+
+// Frames the command runs at `fps` (tick, wait, frames and the one-frame presses).
+int64_t frames_advanced(const ScriptCommand& command, double fps);
 
 // Frames that cover `seconds` of game time at `fps` (at least that much time).
 int64_t frames_for_seconds(double seconds, double fps);

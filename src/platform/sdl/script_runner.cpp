@@ -12,7 +12,7 @@ constexpr SDL_FingerID SCRIPT_FINGER = 1;
 }  // namespace
 
 bool load_script_file(const std::string& path, std::vector<ScriptCommand>& commands,
-                      std::string& error) {
+                      std::string& error, double fps) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read script file " + path;
@@ -20,6 +20,7 @@ bool load_script_file(const std::string& path, std::vector<ScriptCommand>& comma
     }
     std::string line;
     int64_t number = 0;
+    int64_t frames = 0;
     while (std::getline(in, line)) {
         ++number;
         ScriptLine parsed = parse_script_line(line, number);
@@ -27,8 +28,20 @@ bool load_script_file(const std::string& path, std::vector<ScriptCommand>& comma
             error = parsed.error;
             return false;
         }
-        if (parsed.kind == ScriptLine::COMMAND)
-            commands.push_back(std::move(parsed.command));
+        if (parsed.kind != ScriptLine::COMMAND)
+            continue;
+        const ScriptCommand& command = parsed.command;
+        if (command.at_frame >= 0) {
+            if (command.at_frame < frames) {
+                error = "script line " + std::to_string(number) + ": frame " +
+                        std::to_string(command.at_frame) + " has passed (the lines above run " +
+                        std::to_string(frames) + " frames)";
+                return false;
+            }
+            frames = command.at_frame;
+        }
+        frames += frames_advanced(command, fps);
+        commands.push_back(std::move(parsed.command));
     }
     return true;
 }
@@ -56,9 +69,32 @@ void ScriptRunner::run_frames(int64_t count) {
         _app.frame(1.0 / _fps);
 }
 
+void ScriptRunner::_tick(double seconds) {
+    if (_app.quit_requested())
+        return;
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    _app.frame(seconds);
+    if (!_paced)
+        return;
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    double left = seconds - double(SDL_GetPerformanceCounter() - begin) / frequency;
+    if (left > 0.001)
+        SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
 bool ScriptRunner::execute(const ScriptCommand& command) {
     InputTranslator& input = _app.translator();
     std::string error;
+    if (command.at_frame >= 0) {
+        if (_app.frame_count() > command.at_frame) {
+            log_error("script line " + std::to_string(command.line) + ": frame " +
+                      std::to_string(command.at_frame) + " has passed (now at frame " +
+                      std::to_string(_app.frame_count()) + ")");
+            _failed = true;
+            return !_quit;
+        }
+        run_frames(command.at_frame - _app.frame_count());
+    }
     switch (command.op) {
         case ScriptOp::WAIT:
             run_frames(frames_for_seconds(command.seconds, _fps));
@@ -160,6 +196,15 @@ bool ScriptRunner::execute(const ScriptCommand& command) {
             break;
         case ScriptOp::PAD_AXIS:
             _pad.set_axis(command.pad_axis, command.pad_value);
+            break;
+        case ScriptOp::RAW:
+            // Raw calls wait for their deliver line, as a frame's events wait for its end.
+            apply_raw_input(input, command.raw);
+            return !_quit;
+        case ScriptOp::TICK:
+            _tick(command.seconds);
+            break;
+        case ScriptOp::DELIVER:
             break;
     }
     // Scripted input reaches the screen at once, in script order.

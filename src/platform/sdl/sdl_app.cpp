@@ -350,6 +350,10 @@ void SdlApp::_poll_events() {
                     child.layer->queue_redraw();
             }
             _view_dirty = true;
+        } else if (!_live_input) {
+            // A replay's input comes from its recording alone; the window still follows its size.
+            if (event.type == SDL_WINDOWEVENT)
+                _handle_window_event(event.window);
         } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
             _pad_added(event.cdevice.which);
         } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
@@ -374,6 +378,8 @@ void SdlApp::_toggle_fullscreen() {
 void SdlApp::deliver_input() {
     std::vector<InputEvent>& pending = _translator.pending();
     _had_input = _had_input || !pending.empty();
+    if (_recorder && !pending.empty())
+        _recorder->input_delivered();
     for (size_t i = 0; i < pending.size(); ++i) {
         if (_screen)
             _screen->handle_input(pending[i]);
@@ -408,6 +414,8 @@ void SdlApp::frame(double delta) {
     _idle = false;
     _poll_events();
     deliver_input();
+    if (_recorder)
+        _recorder->frame_run(delta);
     ++_frame;
     _time += delta;
     _pacer.advance(delta);

@@ -71,6 +71,13 @@ class SdlApp : public Host {
     // Scripted input goes through the translator; this hands what it produced to the screen.
     InputTranslator& translator() { return _translator; }
     void deliver_input();
+    // Hears each raw input, each hand-over to the screen and each frame (none: no one).
+    void set_recorder(RunRecorder* recorder) {
+        _recorder = recorder;
+        _translator.set_recorder(recorder);
+    }
+    // Off while a replay plays: the window's own input would change what it reproduces.
+    void set_live_input(bool live) { _live_input = live; }
 
     // The view as the player sees it (screen, touch buttons, layers) at 1152 x 608.
     bool save_screenshot(const std::string& path, std::string& error);
@@ -202,4 +209,6 @@ class SdlApp : public Host {
     bool _flat_layers = false;
     SDL_Texture* _flat_target = nullptr;   // the view and buttons, composed at view size
     SDL_Texture* _flat_picture = nullptr;  // that with the layers, shown on the window
+    RunRecorder* _recorder = nullptr;
+    bool _live_input = true;
 };
