@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app.h"
 #include "bench_support.h"
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
@@ -17,6 +18,11 @@ struct SdlBenchApp {
         std::string error;
         if (!bench->app.init(error))
             return nullptr;
+        bench->app.set_screen_factory(
+            [game = &bench->game](std::string_view name, Host& host) {
+                return game->create_screen(name, host);
+            },
+            std::string(bench->game.first_screen()));
         return bench;
     }
 
@@ -29,5 +35,6 @@ struct SdlBenchApp {
 
     BenchFolder folder;
     FileDataDir dir{folder.path()};
+    App game{dir};
     SdlApp app{options(), dir};
 };

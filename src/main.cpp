@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app.h"
 #include "map_view.h"
 #include "platform/clock.h"
 #include "platform/file_data_dir.h"
@@ -382,6 +383,7 @@ int main(int argc, char** argv) {
     app_options.fullscreen = options.fullscreen || prefs.settings.fullscreen;
     app_options.music = {prefs.settings.music_volume, options.mute || prefs.settings.muted};
     app_options.window_scale = prefs.settings.window_scale;
+    app_options.integer_scaling = prefs.settings.integer_scaling;
     app_options.key_bindings = std::move(prefs.bindings);
     app_options.settings = &settings;
     app_options.fps = options.fps;
@@ -411,6 +413,9 @@ int main(int argc, char** argv) {
     // reads these from the environment only (no hint); a class the user set there still wins.
     ::setenv("SDL_VIDEO_X11_WMCLASS", MIRETHUL_APP_ID, 0);
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRETHUL_APP_ID, 0);
+    // The game's screens are handed to the back end, which knows none of its own; the game
+    // outlives the back end, whose screens use its save store to the last.
+    App game(data_dir);
     SdlApp app(app_options, data_dir);
     std::string error;
     if (!app.init(error)) {
@@ -424,6 +429,10 @@ int main(int argc, char** argv) {
         app.set_screen_factory(
             [](std::string_view, Host& host) { return std::make_unique<MapViewScreen>(host); },
             "map_view");
+    } else {
+        app.set_screen_factory(
+            [&game](std::string_view name, Host& host) { return game.create_screen(name, host); },
+            std::string(game.first_screen()));
     }
     if (options.record)
         app.set_recorder(&recorder);

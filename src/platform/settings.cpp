@@ -1,8 +1,8 @@
 #include "platform/settings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -154,10 +154,12 @@ SettingsRead parse_settings(std::string_view text) {
                 s.music_volume = *volume;
             else
                 bad_value("a whole number from 0 to 100");
-        } else if (name == "muted" || name == "fullscreen") {
+        } else if (name == "muted" || name == "fullscreen" || name == "integer_scaling") {
             auto flag = to_bool(entry.value);
             if (!flag)
                 bad_value("yes or no");
+            else if (name == "integer_scaling")
+                s.integer_scaling = *flag;
             else
                 (name == "muted" ? s.muted : s.fullscreen) = *flag;
         } else if (name == "window_scale") {
@@ -208,6 +210,9 @@ std::string settings_template(const std::vector<std::pair<Action, std::string>>&
         "fullscreen = no\n"
         "# The window's first size in views of 1152 x 608, from 0.25 to 4.\n"
         "window_scale = 1\n"
+        "# Enlarge the picture by whole numbers only: yes (every pixel sharp and even, with\n"
+        "# wider black borders) or no (fill the window, kept sharp and smoothed slightly).\n"
+        "integer_scaling = no\n"
         "\n"
         "# Keys: an action, then its keys as SDL names them, separated by commas ('Comma'\n"
         "# for the comma key). Remove the '#' to change one; the others keep their defaults.\n";

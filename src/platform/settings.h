@@ -18,7 +18,9 @@ struct Settings {
     bool muted = false;
     bool fullscreen = false;
     double window_scale = 1.0;  // the window's first size, in views of 1152 x 608
-    ConfiguredKeys keys;        // the actions the file binds; the rest keep their defaults
+    // Scale the view by whole numbers only, rather than filling the window.
+    bool integer_scaling = false;
+    ConfiguredKeys keys;  // the actions the file binds; the rest keep their defaults
 };
 
 struct SettingsRead {

@@ -125,6 +125,30 @@ TEST(SettingsFileTest, ReadsWhatItCanAndReportsTheRest) {
     }
 }
 
+// Whole-number scaling is off unless the file turns it on; the template says so and reads back.
+TEST(SettingsFileTest, IntegerScalingIsAYesOrNo) {
+    struct Case {
+        std::string text;
+        bool integer_scaling;
+        size_t problems;
+    };
+    const Case cases[] = {
+        {"", false, 0},
+        {"integer_scaling = yes\n", true, 0},
+        {"integer_scaling = no\n", false, 0},
+        {"integer_scaling = sometimes\n", false, 1},
+        {settings_template({}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsRead read = parse_settings(c.text);
+        EXPECT_FALSE(read.damaged);
+        EXPECT_EQ(read.settings.integer_scaling, c.integer_scaling);
+        EXPECT_EQ(read.problems.size(), c.problems);
+    }
+    EXPECT_NE(settings_template({}).find("\ninteger_scaling = no\n"), std::string::npos);
+}
+
 // The file on disk: missing means defaults and nothing written; damaged is left alone until a
 // setting changes; a change rewrites only its own line.
 TEST(SettingsFileTest, WritesOnlyWhenASettingChanges) {

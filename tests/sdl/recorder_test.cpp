@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "platform/random.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/script_runner.h"
@@ -24,7 +25,8 @@ void fix_randomness() {
     Random::set_entropy_source([] { return uint64_t{reseeds.next_u32()}; });
 }
 
-std::unique_ptr<SdlApp> started_app(DataDir& data, RunRecorder* recorder) {
+// The real game's screens on the SDL back end; `game` outlives the app.
+std::unique_ptr<SdlApp> started_app(DataDir& data, App& game, RunRecorder* recorder) {
     fix_randomness();
     AppOptions options;
     options.headless = true;
@@ -33,6 +35,9 @@ std::unique_ptr<SdlApp> started_app(DataDir& data, RunRecorder* recorder) {
     std::string error;
     EXPECT_TRUE(app->init(error)) << error;
     app->set_recorder(recorder);
+    app->set_screen_factory(
+        [&game](std::string_view name, Host& host) { return game.create_screen(name, host); },
+        std::string(game.first_screen()));
     app->start();
     return app;
 }
@@ -79,7 +84,8 @@ TEST(RecorderTest, AWindowsEventsReplayToTheSameState) {
         Recorder recorder;
         std::string error;
         ASSERT_TRUE(recorder.open(path, start, error)) << error;
-        std::unique_ptr<SdlApp> app = started_app(data, &recorder);
+        App game(data);
+        std::unique_ptr<SdlApp> app = started_app(data, game, &recorder);
         // Twice the view's size: window pixels are not view pixels.
         app->refit({2304, 1216}, {2304, 1216});
         const std::vector<std::vector<SDL_Event>> batches = {
@@ -115,7 +121,8 @@ TEST(RecorderTest, AWindowsEventsReplayToTheSameState) {
     std::string error;
     ASSERT_TRUE(load_recording(path, 1, recording, error)) << error;
     MemoryDataDir data;
-    std::unique_ptr<SdlApp> app = started_app(data, nullptr);
+    App game(data);
+    std::unique_ptr<SdlApp> app = started_app(data, game, nullptr);
     app->set_live_input(false);
     ScriptRunner runner(*app, 60.0);
     for (const ScriptCommand& command : recording.commands)

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -448,4 +449,37 @@ TEST_F(WindowedAppTest, AnIdleLoopRestsUntilTheNextRepaintTimerOrInput) {
 TEST_F(SdlAppTest, HeadlessRunsNeverRest) {
     frames(1);
     EXPECT_FALSE(app->rest_seconds());
+}
+
+// F11 again returns the window to the size it had before fullscreen, whatever size the window
+// system left it with, and the view is fitted to that size. (A hidden window never really covers
+// the screen; Xvfb runs show the fill.)
+TEST_F(SdlAppTest, LeavingFullscreenReturnsToTheWindowsSize) {
+    SDL_SetWindowSize(app->window(), 1000, 600);
+    frames(1);
+    auto press_f11 = [&] {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F11;
+        key.key.keysym.scancode = SDL_SCANCODE_F11;
+        key.key.windowID = SDL_GetWindowID(app->window());
+        // As a script's key reaches it: headless runs take no input from SDL's queue.
+        app->translator().handle(key);
+        key.type = SDL_KEYUP;
+        app->translator().handle(key);
+        frames(1);
+    };
+    press_f11();
+    ASSERT_NE(SDL_GetWindowFlags(app->window()) & SDL_WINDOW_FULLSCREEN, 0U);
+    // X11 without a window manager keeps the screen's size as the window's own.
+    SDL_SetWindowSize(app->window(), 1024, 768);
+
+    press_f11();
+    EXPECT_EQ(SDL_GetWindowFlags(app->window()) & SDL_WINDOW_FULLSCREEN, 0U);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(app->window(), &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(app->fit().dest, (Rect{0, 36, 1000, 527}));
 }

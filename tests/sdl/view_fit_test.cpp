@@ -2,33 +2,89 @@
 
 #include <gtest/gtest.h>
 
-TEST(ViewFitTest, IntegerScaleWhereItFitsLetterboxOtherwise) {
-    struct Case {
-        Vec2 window, output;
-        Rect dest;
-        double scale;
-        Vec2 window_point, view_point;
-    };
-    const Case cases[] = {
-        {{1152, 608}, {1152, 608}, {0, 0, 1152, 608}, 1, {100, 50}, {100, 50}},
-        // Room for twice the view: whole pixels, centred.
-        {{2400, 1300}, {2400, 1300}, {48, 42, 2304, 1216}, 2, {48, 42}, {0, 0}},
-        // Wider than 1x but short of 2x: stays at 1x with bars all round.
-        {{1500, 700}, {1500, 700}, {174, 46, 1152, 608}, 1, {174 + 576, 46 + 304}, {576, 304}},
-        // Smaller than the view: the largest scale that keeps the aspect, bars top and bottom.
-        {{576, 400}, {576, 400}, {0, 48, 576, 304}, 0.5, {288, 48 + 152}, {576, 304}},
-        // A high-density display: window units are two output pixels.
-        {{1152, 608}, {2304, 1216}, {0, 0, 2304, 1216}, 2, {10, 20}, {10, 20}},
-    };
+namespace {
+
+struct Case {
+    Vec2 window, output;
+    Rect dest;
+    double scale;
+    int prescale;
+    Vec2 window_point, view_point;
+};
+
+void expect_fits(const std::vector<Case>& cases, bool integer_only) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
-        ViewFit fit = ViewFit::compute(c.window, c.output);
+        ViewFit fit = ViewFit::compute(c.window, c.output, integer_only);
         EXPECT_EQ(fit.dest, c.dest);
-        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        EXPECT_NEAR(fit.scale, c.scale, 1e-9);
+        EXPECT_EQ(fit.prescale, c.prescale);
         Vec2 p = fit.to_view(c.window_point);
         EXPECT_NEAR(p.x, c.view_point.x, 1e-9);
         EXPECT_NEAR(p.y, c.view_point.y, 1e-9);
+        // The picture's corners map to the view's.
+        const double unit = fit.pixels_per_window_unit;
+        Vec2 top_left = fit.to_view({fit.dest.x / unit, fit.dest.y / unit});
+        Vec2 bottom_right =
+            fit.to_view({(fit.dest.x + fit.dest.w) / unit, (fit.dest.y + fit.dest.h) / unit});
+        EXPECT_NEAR(top_left.x, 0, 1e-9);
+        EXPECT_NEAR(top_left.y, 0, 1e-9);
+        EXPECT_NEAR(bottom_right.x, ViewFit::VIEW_WIDTH, 1e-9);
+        EXPECT_NEAR(bottom_right.y, ViewFit::VIEW_HEIGHT, 1e-9);
     }
-    ViewFit half = ViewFit::compute({576, 400}, {576, 400});
+}
+
+}  // namespace
+
+TEST(ViewFitTest, FillsTheLargestRectangleOfTheViewsShape) {
+    const double full_hd = 1920.0 / 1152;
+    const double wide = 1600.0 / 1152;
+    expect_fits(
+        {
+            {{1152, 608}, {1152, 608}, {0, 0, 1152, 608}, 1, 0, {100, 50}, {100, 50}},
+            // Full HD: the width fills, thin bars above and below; between 1x and 2x, the
+            // view is drawn at 1x and smoothed up.
+            {{1920, 1080}, {1920, 1080}, {0, 33, 1920, 1013}, full_hd, 1, {960, 33}, {576, 0}},
+            {{1600, 900}, {1600, 900}, {0, 28, 1600, 844}, wide, 1, {0, 28 + 422}, {0, 304}},
+            // Taller than the view's shape: the width fills, wide bars above and below.
+            {{1600, 1600}, {1600, 1600}, {0, 378, 1600, 844}, wide, 1, {800, 800}, {576, 304}},
+            // Past 2x: sharp at 2x first.
+            {{2560, 1440}, {2560, 1440}, {0, 44, 2560, 1351}, 2560.0 / 1152, 2, {0, 44}, {0, 0}},
+            // Exactly twice the view: whole pixels, nothing smoothed.
+            {{2304, 1216}, {2304, 1216}, {0, 0, 2304, 1216}, 2, 0, {2, 2}, {1, 1}},
+            // Smaller than the view: smoothed down.
+            {{576, 400}, {576, 400}, {0, 48, 576, 304}, 0.5, 0, {288, 48 + 152}, {576, 304}},
+            // A high-density display: window units are two output pixels.
+            {{960, 540}, {1920, 1080}, {0, 33, 1920, 1013}, full_hd, 1, {480, 16.5}, {576, 0}},
+        },
+        false);
+    ViewFit fit = ViewFit::compute({1920, 1080}, {1920, 1080});
+    Vec2 delta = fit.to_view_delta({1920, 1013});
+    EXPECT_NEAR(delta.x, 1152, 1e-9);
+    EXPECT_NEAR(delta.y, 608, 1e-9);
+}
+
+TEST(ViewFitTest, IntegerScaleWhereItFitsLetterboxOtherwise) {
+    expect_fits(
+        {
+            {{1152, 608}, {1152, 608}, {0, 0, 1152, 608}, 1, 0, {100, 50}, {100, 50}},
+            // Room for twice the view: whole pixels, centred.
+            {{2400, 1300}, {2400, 1300}, {48, 42, 2304, 1216}, 2, 0, {48, 42}, {0, 0}},
+            // Wider than 1x but short of 2x: stays at 1x with bars all round.
+            {{1500, 700},
+             {1500, 700},
+             {174, 46, 1152, 608},
+             1,
+             0,
+             {174 + 576, 46 + 304},
+             {576, 304}},
+            {{1920, 1080}, {1920, 1080}, {384, 236, 1152, 608}, 1, 0, {384, 236}, {0, 0}},
+            // Smaller than the view: the largest scale that keeps the aspect, bars top and bottom.
+            {{576, 400}, {576, 400}, {0, 48, 576, 304}, 0.5, 0, {288, 48 + 152}, {576, 304}},
+            // A high-density display: window units are two output pixels.
+            {{1152, 608}, {2304, 1216}, {0, 0, 2304, 1216}, 2, 0, {10, 20}, {10, 20}},
+        },
+        true);
+    ViewFit half = ViewFit::compute({576, 400}, {576, 400}, true);
     EXPECT_EQ(half.to_view_delta({3, -4}), (Vec2{6, -8}));
 }

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/sdl/animation_pacer.h"
@@ -26,6 +25,9 @@
 struct AppOptions {
     bool headless = false;  // offscreen video, dummy audio, software renderer
     bool fullscreen = false;
+    // Scale the view by whole numbers only (sharp, with wider bars) rather than filling the
+    // window.
+    bool integer_scaling = false;
     double fps = 60.0;
     std::string asset_root;
     // The player's preferences at start; changes in play are remembered in `settings`.
@@ -52,8 +54,8 @@ class SdlApp : public Host {
 
     // SDL, the window and the renderer; false with `error` set when the video side fails.
     bool init(std::string& error);
-    // Builds the screens instead of the game's App (tests run the frame loop on screens of
-    // their own); call before start().
+    // Who builds the screens, by name, and the name of the first; call before start(). The back
+    // end knows no screens of its own: without a factory it runs with none.
     using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name, Host&)>;
     void set_screen_factory(ScreenFactory factory, std::string first_screen);
     // Builds and starts the first screen.
@@ -96,6 +98,7 @@ class SdlApp : public Host {
     SDL_Window* window() { return _window; }
     // The window was resized to `window` (tests drive it without a real window manager).
     void refit(Vec2 window, Vec2 output);
+    const ViewFit& fit() const { return _fit; }
 
     // Host
     void request_redraw() override { _redraw_requested = true; }
@@ -135,6 +138,8 @@ class SdlApp : public Host {
         std::function<void()> callback;
     };
 
+    // In sdl_app_window.cpp: the window and its renderer, and the view's place in the window.
+    bool _open_window(std::string& error);
     // The window is minimised or hidden: nothing is drawn.
     bool _hidden() const;
     void _poll_events();
@@ -143,6 +148,7 @@ class SdlApp : public Host {
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
     void _compose(const ViewFit& fit, bool with_layers = true);
+    void _compose_prescaled(const ViewFit& fit);
     // Composes the view with its layers blended by the CPU into one picture and puts that on
     // the window; false (nothing drawn) when it cannot.
     bool _compose_flat();
@@ -150,8 +156,11 @@ class SdlApp : public Host {
     void _apply_switch();
     void _drop_children();
     void _toggle_fullscreen();
+    void _cover_display();
     void _refit_from_window();
-    SDL_Texture* _make_target(Uint32 format, bool transparent);
+    // A render target of `size` (the view's by default), cleared.
+    SDL_Texture* _make_target(Uint32 format, bool transparent,
+                              Vec2 size = {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT});
     void _open_slow_devices();
     // The preferences of the options, applied once the music channel exists (sdl_app_prefs.cpp).
     void _apply_prefs();
@@ -161,13 +170,19 @@ class SdlApp : public Host {
 
     AppOptions _options;
     DataDir& _data_dir;
-    std::unique_ptr<App> _app;
     ScreenFactory _screen_factory;
     std::string _first_screen;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _screen_texture = nullptr;
-    SDL_Texture* _view_texture = nullptr;  // screenshots only, made on first use
+    SDL_Texture* _view_texture = nullptr;      // screenshots only, made on first use
+    SDL_Texture* _prescale_texture = nullptr;  // the view at `_prescale_size` times, or none
+    int _prescale_size = 0;
+    bool _smooth_prescaled = true;  // its last step to the window's size, else nearest pixels
+    // The window's place before fullscreen, to return to; none (w = 0) after a maximised one.
+    SDL_Rect _windowed{0, 0, 0, 0};
+    // Fullscreen as a borderless window over the screen, where no window manager made it so.
+    bool _covering = false;
     bool _sdl_started = false;
     bool _audio_open = false;
     bool _slow_devices_opened = false;
@@ -205,10 +220,10 @@ class SdlApp : public Host {
     double _time = 0.0;
     int64_t _compose_count = 0;
     int64_t _present_count = 0;
+    RunRecorder* _recorder = nullptr;
+    bool _live_input = true;
     // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
     bool _flat_layers = false;
     SDL_Texture* _flat_target = nullptr;   // the view and buttons, composed at view size
     SDL_Texture* _flat_picture = nullptr;  // that with the layers, shown on the window
-    RunRecorder* _recorder = nullptr;
-    bool _live_input = true;
 };

@@ -1,4 +1,4 @@
-// The player's preferences on the SDL back end: the music level, the key bindings, the pads.
+// The player's preferences on the SDL back end: the music level and the key bindings.
 #include <algorithm>
 
 #include "platform/log.h"
@@ -43,24 +43,4 @@ std::vector<std::string> SdlApp::key_names(Action action) const {
             names.emplace_back(SDL_GetKeyName(binding.key));
     }
     return names;
-}
-
-void SdlApp::_pad_added(int device) {
-    // A headless run answers to the pads its script attaches, never to one on the desk.
-    if (_options.headless && !SDL_JoystickIsVirtual(device))
-        return;
-    if (SDL_GameController* pad = SDL_GameControllerOpen(device))
-        _pads.push_back(pad);
-}
-
-void SdlApp::_pad_removed(SDL_JoystickID id) {
-    auto gone = std::find_if(_pads.begin(), _pads.end(), [&](SDL_GameController* pad) {
-        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
-    });
-    if (gone == _pads.end())
-        return;
-    SDL_GameControllerClose(*gone);
-    _pads.erase(gone);
-    // What it held is let go, and the game pauses as it does when the window loses focus.
-    _translator.pad_removed();
 }
