@@ -170,6 +170,56 @@ TEST_F(SdlCanvasTest, TextAppearsTintedAndEachStringIsRenderedOnce) {
     EXPECT_EQ(canvas->measure_text(font, "", 24).x, 0);
 }
 
+// Texts keep a texture per colour (and one refilled per opacity) so that drawing them is a plain
+// blend; whichever way a text is drawn, it shows the colour and opacity asked for.
+TEST_F(SdlCanvasTest, TextShowsItsColourAndOpacityWhicheverTextureDrawsIt) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* name;
+        Color color;
+    };
+    // Five opaque colours: the fifth is beyond the colours kept per text and is tinted instead.
+    const Case cases[] = {
+        {"gold", Colors::GOLD},
+        {"gold at half", Colors::GOLD.with_alpha(0.5)},
+        {"red at a quarter after gold at half", Colors::RED.with_alpha(0.25)},
+        {"gold again", Colors::GOLD},
+        {"red", Colors::RED},
+        {"gray", Colors::GRAY},
+        {"green", {0.2, 0.8, 0.3, 1.0}},
+        {"a fifth colour", {0.5, 0.25, 1.0, 1.0}},
+        {"gold at half again", Colors::GOLD.with_alpha(0.5)},
+    };
+    // White shows each pixel's coverage; every other draw is that times colour and opacity.
+    canvas->draw_text(font, "HH", {4, 40}, 24, Colors::WHITE);
+    std::vector<int> coverage;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x)
+            coverage.push_back(red(x, y));
+    }
+    ASSERT_GT(*std::max_element(coverage.begin(), coverage.end()), 250);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        canvas->draw_text(font, "HH", {4, 40}, 24, c.color);
+        int wrong = 0;
+        for (int y = 0; y < SIZE; ++y) {
+            for (int x = 0; x < SIZE; ++x) {
+                const double lit = coverage[size_t(y * SIZE + x)] / 255.0 * c.color.a * 255.0;
+                wrong += std::abs(red(x, y) - lit * c.color.r) > 3.0 ||
+                         std::abs(green(x, y) - lit * c.color.g) > 3.0 ||
+                         std::abs(blue(x, y) - lit * c.color.b) > 3.0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(canvas->text_textures_made(), 1U);
+    EXPECT_EQ(canvas->tinted_texts_made(), SdlFont::MAX_TINTS);  // white and three of the five
+    EXPECT_LE(canvas->tinted_text_bytes(), SdlCanvas::MAX_TINTED_TEXT_BYTES);
+}
+
 TEST_F(SdlCanvasTest, InkBoxIsWhereTheGlyphsLightUp) {
     Font font = resources->load_font("fonts/alagard.ttf");
     ASSERT_NE(font, nullptr);

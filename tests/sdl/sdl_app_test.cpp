@@ -47,6 +47,19 @@ void use_still_screens(SdlApp& app) {
         "game");
 }
 
+// A 48 x 48 button of one green at (480, 80).
+TouchButton green_button(SdlApp& app, uint8_t green, uint8_t alpha) {
+    std::vector<uint8_t> rgba(48 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i + 1] = green;
+        rgba[i + 3] = alpha;
+    }
+    TouchButton button;
+    button.texture = app.resources().create_texture(48, 48, rgba, "green");
+    button.position = {480, 80};
+    return button;
+}
+
 class SdlAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,14 +132,7 @@ TEST_F(SdlAppTest, LayersRepaintOnlyWhenTheyAskAndHideWithoutRepainting) {
 }
 
 TEST_F(SdlAppTest, TouchButtonsAreDrawnOverTheScreenAndLayersInAttachOrder) {
-    std::vector<uint8_t> green(48 * 48 * 4);
-    for (size_t i = 0; i < green.size(); i += 4) {
-        green[i + 1] = 255;
-        green[i + 3] = 255;
-    }
-    TouchButton button;
-    button.texture = app->resources().create_texture(48, 48, green, "green");
-    button.position = {480, 80};
+    TouchButton button = green_button(*app, 255, 255);
     BandLayer band;  // attached after the button, so it lies above it
     app->attach_touch_button(&button);
     app->attach_layer(&band);
@@ -344,6 +350,64 @@ TEST_F(WindowedAppTest, UnfocusedChangesArePaintedAtTheAnimationRate) {
         frames(1);
     }
     EXPECT_EQ(PulsingScreen::draws - draws, 20);
+}
+
+// Translucent stripes and a red band whose place can change, over a button.
+class StripeLayer : public Layer {
+  public:
+    void draw(Canvas& canvas) override {
+        for (double y = 0; y < 608; y += 4)
+            canvas.fill_rect({0, y, 1152, 2}, Colors::BLACK.with_alpha(0.4));
+        canvas.fill_rect({0, band_y, 1152, 10}, Colors::RED.with_alpha(0.7));
+    }
+    double band_y = 100;
+};
+
+// The window shows what a screenshot of the view shows, pixel for pixel, however the layers are
+// composed for it; a layer that repaints shows its new picture.
+TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
+    TouchButton button = green_button(*app, 200, 160);
+    StripeLayer stripes;
+    app->attach_touch_button(&button);
+    app->attach_layer(&stripes);
+    TempFolder folder;
+    for (double band_y : {100.0, 300.0}) {
+        SCOPED_TRACE(band_y);
+        stripes.band_y = band_y;
+        stripes.queue_redraw();
+        const int64_t presented = app->present_count();
+        frames(3);
+        ASSERT_GT(app->present_count(), presented);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(app->renderer(), &w, &h);
+        ASSERT_EQ(w, 1152);
+        ASSERT_EQ(h, 608);
+        std::vector<Uint32> shown(size_t(w * h));
+        ASSERT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       shown.data(), w * 4),
+                  0)
+            << SDL_GetError();
+        std::string error;
+        const std::string path = folder.file("view.png");
+        ASSERT_TRUE(app->save_screenshot(path, error)) << error;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* view = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(view->pixels) + y * view->pitch);
+            for (int x = 0; x < w; ++x)
+                wrong += (row[x] & 0xFFFFFFU) != (shown[size_t(y * w + x)] & 0xFFFFFFU);
+        }
+        SDL_FreeSurface(view);
+        EXPECT_EQ(wrong, 0);
+        // The band is where the layer last put it.
+        const auto red = [&](double y) { return int(shown[size_t(y * w + 10)] >> 16 & 0xFFU); };
+        EXPECT_GT(red(band_y + 5), 120);
+        EXPECT_LT(red(400 - band_y + 5), 30);
+    }
 }
 
 TEST_F(WindowedAppTest, AHiddenWindowDrawsNothingAndShowsItsPictureAgainWhenShown) {

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
+#include "platform/sdl/kept_layer.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/sdl_music.h"
 #include "platform/sdl/sdl_resources.h"
@@ -130,6 +131,7 @@ class SdlApp : public Host {
         Vec2 position;
         Color modulate;
         const TextureData* image = nullptr;
+        KeptLayer kept;  // a layer's picture in memory, for a present composed by the CPU
     };
     struct Timer {
         double due;
@@ -145,8 +147,11 @@ class SdlApp : public Host {
     void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
-    void _compose(const ViewFit& fit);
+    void _compose(const ViewFit& fit, bool with_layers = true);
     void _compose_prescaled(const ViewFit& fit);
+    // Composes the view with its layers blended by the CPU into one picture and puts that on
+    // the window; false (nothing drawn) when it cannot.
+    bool _compose_flat();
     void _present();
     void _apply_switch();
     void _drop_children();
@@ -217,4 +222,8 @@ class SdlApp : public Host {
     int64_t _present_count = 0;
     RunRecorder* _recorder = nullptr;
     bool _live_input = true;
+    // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
+    bool _flat_layers = false;
+    SDL_Texture* _flat_target = nullptr;   // the view and buttons, composed at view size
+    SDL_Texture* _flat_picture = nullptr;  // that with the layers, shown on the window
 };

@@ -106,6 +106,7 @@ void SdlApp::_paint_pending() {
                 SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
                 child.layer->draw(*_canvas);
+                child.kept.forget();
                 changed = painted = true;
             }
             if (child.shown != child.layer->visible) {

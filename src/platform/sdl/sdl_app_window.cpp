@@ -10,6 +10,21 @@
 namespace {
 constexpr int VIEW_W = ViewFit::VIEW_WIDTH;
 constexpr int VIEW_H = ViewFit::VIEW_HEIGHT;
+// The view's picture is opaque: only a letterbox around it needs clearing on the current target.
+void clear_letterbox(SDL_Renderer* renderer, const ViewFit& fit) {
+    int out_w = 0, out_h = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer))
+        SDL_QueryTexture(target, nullptr, nullptr, &out_w, &out_h);
+    else
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    if (fit.dest.x > 0 || fit.dest.y > 0 || fit.dest.x + fit.dest.w < out_w ||
+        fit.dest.y + fit.dest.h < out_h) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+}
+
 }  // namespace
 
 bool SdlApp::renders_on_cpu(SDL_Renderer* renderer) {
@@ -108,6 +123,8 @@ bool SdlApp::_open_window(std::string& error) {
                 if (info.texture_formats[i] == window_format)
                     _opaque_format = window_format;
             }
+            _flat_layers = _opaque_format == SDL_PIXELFORMAT_ARGB8888 ||
+                           _opaque_format == SDL_PIXELFORMAT_RGB888;
         }
     }
     // After the renderer's choice: trying OpenGL makes a new window, where SDL first put it.
@@ -213,10 +230,8 @@ bool SdlApp::_hidden() const {
 }
 
 // Screen, then the children in attach order, mapped through `fit` onto the current target.
-void SdlApp::_compose(const ViewFit& fit) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+void SdlApp::_compose(const ViewFit& fit, bool with_layers) {
+    clear_letterbox(_renderer, fit);
     // Whole-number scales stay crisp; below 1, smoothing keeps thin lines from vanishing.
     SDL_ScaleMode mode =
         fit.scale == std::floor(fit.scale) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
@@ -230,7 +245,7 @@ void SdlApp::_compose(const ViewFit& fit) {
             if (child.button->visible && child.button->texture)
                 _canvas->draw_texture_rect(child.button->texture, child.button->rect(),
                                            child.button->modulate);
-        } else if (child.layer->visible) {
+        } else if (with_layers && child.layer->visible) {
             SDL_SetTextureScaleMode(child.texture, mode);
             SDL_RenderCopyF(_renderer, child.texture, nullptr, &dest);
         }
@@ -257,12 +272,58 @@ void SdlApp::_compose_prescaled(const ViewFit& fit) {
     SDL_RenderCopyF(_renderer, _prescale_texture, nullptr, &dest);
 }
 
+bool SdlApp::_compose_flat() {
+    if (!_flat_target)
+        _flat_target = _make_target(_opaque_format, false);
+    if (!_flat_picture) {
+        _flat_picture = SDL_CreateTexture(_renderer, _opaque_format, SDL_TEXTUREACCESS_STREAMING,
+                                          VIEW_W, VIEW_H);
+        if (_flat_picture)
+            SDL_SetTextureBlendMode(_flat_picture, SDL_BLENDMODE_NONE);
+    }
+    if (!_flat_target || !_flat_picture)
+        return false;
+    for (Child& child : _children) {
+        if (child.layer && child.layer->visible && !child.kept.valid() &&
+            !child.kept.read(_renderer, child.texture, VIEW_W, VIEW_H))
+            return false;
+    }
+    SDL_SetRenderTarget(_renderer, _flat_target);
+    _compose(ViewFit{}, false);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(_flat_picture, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        ok = SDL_RenderReadPixels(_renderer, nullptr, _opaque_format, pixels, pitch) == 0;
+        for (const Child& child : _children) {
+            if (ok && child.layer && child.layer->visible)
+                child.kept.blend_onto(pixels, pitch);
+        }
+        SDL_UnlockTexture(_flat_picture);
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    if (!ok)
+        return false;
+    clear_letterbox(_renderer, _fit);
+    SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
+    SDL_SetTextureScaleMode(_flat_picture, SDL_ScaleModeNearest);
+    SDL_RenderCopyF(_renderer, _flat_picture, nullptr, &dest);
+    return true;
+}
+
 void SdlApp::_present() {
     _present_needed = false;
     SDL_SetRenderTarget(_renderer, nullptr);
-    if (_fit.prescale > 0 && _prescale_size == _fit.prescale)
+    const bool prescaled = _fit.prescale > 0 && _prescale_size == _fit.prescale;
+    // At whole scales a picture blended at view size and then enlarged by nearest pixels is the
+    // same as one blended enlarged; the other scales keep the plain composition.
+    const bool layered = std::any_of(_children.begin(), _children.end(),
+                                     [](const Child& c) { return c.layer && c.layer->visible; });
+    const bool flat = _flat_layers && layered && !prescaled && _fit.scale >= 1.0 &&
+                      _fit.scale == std::floor(_fit.scale);
+    if (prescaled)
         _compose_prescaled(_fit);
-    else
+    else if (!(flat && _compose_flat()))
         _compose(_fit);
     SDL_RenderPresent(_renderer);
     ++_present_count;

@@ -101,6 +101,12 @@ SdlFont::~SdlFont() {
         for (auto& [text, entry] : sized.texts) {
             if (entry.texture)
                 SDL_DestroyTexture(entry.texture);
+            for (size_t i = 0; i < entry.tint_count; ++i) {
+                if (entry.tints[i].texture)
+                    SDL_DestroyTexture(entry.tints[i].texture);
+            }
+            if (entry.faded)
+                SDL_DestroyTexture(entry.faded);
         }
         if (sized.font)
             TTF_CloseFont(sized.font);
@@ -261,8 +267,7 @@ void SdlCanvas::reset_transform() {
     set_transform({}, 0.0);
 }
 
-const SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int size,
-                                      int& ascent) {
+SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int size, int& ascent) {
     auto* sdl_font = dynamic_cast<SdlFont*>(font.get());
     if (!sdl_font || text.empty() || size <= 0)
         return nullptr;
@@ -291,14 +296,117 @@ const SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, i
     return &sized->texts.emplace(std::move(key), entry).first->second;
 }
 
+SDL_Texture* SdlCanvas::_tinted(const Font& font, std::string_view text, int size,
+                                SdlFont::Text& entry, const SDL_Color& color) {
+    const Uint32 rgb = Uint32(color.r) << 16 | Uint32(color.g) << 8 | color.b;
+    for (size_t i = 0; i < entry.tint_count; ++i) {
+        if (entry.tints[i].rgb == rgb)
+            return entry.tints[i].texture;
+    }
+    // Bounded: a text shown in many colours, or too many texts, fall back to tinting.
+    const size_t bytes = size_t(entry.width) * size_t(entry.height) * 4;
+    if (entry.tint_count == SdlFont::MAX_TINTS ||
+        _tinted_text_bytes + bytes > MAX_TINTED_TEXT_BYTES)
+        return nullptr;
+    auto* sdl_font = static_cast<SdlFont*>(font.get());
+    SdlFont::Sized* sized = sdl_font->sized(size);
+    std::string key(text);
+    SDL_Texture* texture = nullptr;
+    if (SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(sized->font, key.c_str(), {color.r, color.g, color.b, 255})) {
+        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        SDL_FreeSurface(surface);
+    }
+    // Kept even when it failed, so a failure is not retried on every draw.
+    entry.tints[entry.tint_count++] = {rgb, texture};
+    if (texture) {
+        ++_tinted_texts_made;
+        _tinted_text_bytes += bytes;
+    }
+    return texture;
+}
+
+SDL_Texture* SdlCanvas::_faded(const Font& font, std::string_view text, int size,
+                               SdlFont::Text& entry, const SDL_Color& color) {
+    if (!entry.faded && entry.coverage.empty()) {
+        // One try: the coverage stays empty (and the text is tinted at draw time) on failure.
+        const size_t bytes = size_t(entry.width) * size_t(entry.height) * 5;
+        if (_tinted_text_bytes + bytes > MAX_TINTED_TEXT_BYTES)
+            return nullptr;
+        auto* sdl_font = static_cast<SdlFont*>(font.get());
+        std::string key(text);
+        SDL_Surface* white =
+            TTF_RenderUTF8_Blended(sdl_font->sized(size)->font, key.c_str(), {255, 255, 255, 255});
+        SDL_Surface* argb =
+            white ? SDL_ConvertSurfaceFormat(white, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (white)
+            SDL_FreeSurface(white);
+        if (argb && argb->w == entry.width && argb->h == entry.height)
+            entry.faded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+        if (entry.faded) {
+            SDL_SetTextureBlendMode(entry.faded, SDL_BLENDMODE_BLEND);
+            entry.coverage.resize(size_t(argb->w) * size_t(argb->h));
+            SDL_LockSurface(argb);
+            for (int y = 0; y < argb->h; ++y) {
+                const auto* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+                for (int x = 0; x < argb->w; ++x)
+                    entry.coverage[size_t(y) * size_t(argb->w) + size_t(x)] = Uint8(row[x] >> 24);
+            }
+            SDL_UnlockSurface(argb);
+            _tinted_text_bytes += bytes;
+            entry.faded_argb = 0;  // nothing filled yet: fully transparent black
+        } else {
+            entry.coverage.assign(1, 0);
+        }
+        if (argb)
+            SDL_FreeSurface(argb);
+    }
+    if (!entry.faded)
+        return nullptr;
+    const Uint32 rgb = Uint32(color.r) << 16 | Uint32(color.g) << 8 | color.b;
+    const Uint32 argb = Uint32(color.a) << 24 | rgb;
+    if (argb == entry.faded_argb)
+        return entry.faded;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.faded, nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    // The opacity a tint at draw time would give each pixel, so the picture stays the same.
+    std::array<Uint32, 256> by_coverage;
+    for (Uint32 c = 0; c < 256; ++c)
+        by_coverage[c] = (c * color.a / 255) << 24 | rgb;
+    for (int y = 0; y < entry.height; ++y) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+        const Uint8* in = entry.coverage.data() + size_t(y) * size_t(entry.width);
+        for (int x = 0; x < entry.width; ++x)
+            out[x] = by_coverage[in[x]];
+    }
+    SDL_UnlockTexture(entry.faded);
+    entry.faded_argb = argb;
+    return entry.faded;
+}
+
 void SdlCanvas::draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
                           const Color& color) {
     int ascent = 0;
-    const SdlFont::Text* entry = _text(font, text, size, ascent);
-    if (!entry || !entry->texture)
+    SdlFont::Text* entry = _text(font, text, size, ascent);
+    if (!entry || !entry->texture || color.a <= 0.0)
         return;
-    _blit(entry->texture,
-          {baseline.x, baseline.y - ascent, double(entry->width), double(entry->height)}, color);
+    const Rect dest{baseline.x, baseline.y - ascent, double(entry->width), double(entry->height)};
+    if (color.r <= 1.0 && color.g <= 1.0 && color.b <= 1.0) {
+        const SDL_Color c = to_sdl(color);
+        if (c.a == 0)
+            return;
+        SDL_Texture* own =
+            c.a == 255 ? _tinted(font, text, size, *entry, c) : _faded(font, text, size, *entry, c);
+        if (own) {
+            _blit(own, dest, Colors::WHITE);
+            return;
+        }
+    }
+    _blit(entry->texture, dest, color);
 }
 
 Vec2 SdlCanvas::measure_text(const Font& font, std::string_view text, int size) {

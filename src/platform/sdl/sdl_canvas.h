@@ -3,12 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -32,11 +34,25 @@ struct SdlTexture : TextureData {
 
 // A font file, opened once per size on first use; each distinct string is rendered once.
 struct SdlFont : FontData {
+    // The same text rendered in one colour: SDL's software renderer blends an unmodulated
+    // texture with its fast alpha blitter, where a tinted one takes its slow generic path.
+    struct Tint {
+        Uint32 rgb = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    static constexpr size_t MAX_TINTS = 4;  // per text; further colours are tinted at draw time
     struct Text {
         SDL_Texture* texture = nullptr;  // white; tinted at draw time
         int width = 0;
         int height = 0;
         SDL_Rect ink{};  // the lit pixels, from the texture's top-left corner
+        std::array<Tint, MAX_TINTS> tints{};
+        size_t tint_count = 0;
+        // For a text drawn translucent (a fading or pulsing one): its coverage, and a texture
+        // holding it in the last colour and opacity asked for, refilled when they change.
+        std::vector<Uint8> coverage;
+        SDL_Texture* faded = nullptr;
+        Uint32 faded_argb = 0;
     };
     struct StringHash {
         using is_transparent = void;
@@ -84,6 +100,10 @@ class SdlCanvas : public Canvas {
 
     // Text textures made so far (each distinct font, size and string once).
     size_t text_textures_made() const { return _text_textures_made; }
+    // Texts kept rendered in a colour of their own, and the bytes they hold (capped).
+    size_t tinted_texts_made() const { return _tinted_texts_made; }
+    size_t tinted_text_bytes() const { return _tinted_text_bytes; }
+    static constexpr size_t MAX_TINTED_TEXT_BYTES = size_t(16) << 20;
 
   private:
     // Transform and output mapping applied to a point, and to an unrotated rectangle.
@@ -94,7 +114,13 @@ class SdlCanvas : public Canvas {
     void _fill_local_rect(const Rect& rect, const Color& color);
     void _blit(SDL_Texture* texture, const Rect& dest, const Color& modulate);
     void _copy(SDL_Texture* texture, const Rect& dest);
-    const SdlFont::Text* _text(const Font& font, std::string_view text, int size, int& ascent);
+    SdlFont::Text* _text(const Font& font, std::string_view text, int size, int& ascent);
+    // The text's texture in this colour, made on first use; null when none is kept for it.
+    SDL_Texture* _tinted(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
+                         const SDL_Color& color);
+    // The text's texture in this colour and opacity; null when none is kept for it.
+    SDL_Texture* _faded(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
+                        const SDL_Color& color);
 
     SDL_Renderer* _renderer;
     Vec2 _translation;
@@ -104,4 +130,6 @@ class SdlCanvas : public Canvas {
     double _scale = 1.0;
     Vec2 _offset;
     size_t _text_textures_made = 0;
+    size_t _tinted_texts_made = 0;
+    size_t _tinted_text_bytes = 0;
 };
