@@ -135,7 +135,9 @@ TEST_F(SaveRestoreTest, TooDeepHeroComesBackOnAFreshLevelTwenty) {
         EXPECT_EQ(back.dungeon->stairs_pos, NO_POS);
         EXPECT_EQ(back.dungeon->sword_pos != NO_POS, !holds_sword);
         EXPECT_FALSE(back.dungeon->enemies.empty());
-        EXPECT_FALSE(back.fog.is_revealed({3, 4}));
+        // The saved fog belongs to another floor: only the hero's surroundings are lit (the
+        // fresh floor's start is random, so the saved cell may lie among them).
+        EXPECT_EQ(back.fog.get_revealed_tiles(), lit_around({}, back.player.pos));
         EXPECT_EQ(back.current_message, "You've returned to level 20 - the Sword awaits!");
         EXPECT_EQ(back.message_color, Colors::GOLD);
     }
