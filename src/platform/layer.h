@@ -40,3 +40,23 @@ struct TouchButton {
                 static_cast<double>(texture->height)};
     }
 };
+
+// What a back end composed of a button last, to notice a change without being told.
+struct ComposedButton {
+    bool shown = false;
+    Vec2 position;
+    Color modulate;
+    const TextureData* image = nullptr;
+
+    // Takes the button as it is now; true when that differs from what was composed.
+    bool catch_up(const TouchButton& b) {
+        if (shown == b.visible && position == b.position && modulate == b.modulate &&
+            image == b.texture.get())
+            return false;
+        shown = b.visible;
+        position = b.position;
+        modulate = b.modulate;
+        image = b.texture.get();
+        return true;
+    }
+};

@@ -24,7 +24,6 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
     // Sized once so that steady frames never allocate.
     _children.reserve(32);
     _buttons.reserve(32);
-    _timers.reserve(32);
     _pads.reserve(4);
     if (_options.fps <= 0.0)
         _options.fps = 60.0;
@@ -157,7 +156,7 @@ void SdlApp::start() {
 }
 
 void SdlApp::start_timer(double seconds, std::function<void()> callback) {
-    _timers.push_back({_time + std::max(0.0, seconds), std::move(callback)});
+    _timers.start(_time, seconds, std::move(callback));
 }
 
 void SdlApp::attach_touch_button(TouchButton* button) {

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/view_fit.h"
 #include "platform/settings.h"
+#include "platform/timer_queue.h"
 
 struct AppOptions {
     bool headless = false;  // offscreen video, dummy audio, software renderer
@@ -126,16 +127,9 @@ class SdlApp : public Host {
         TouchButton* button = nullptr;
         Layer* layer = nullptr;
         SDL_Texture* texture = nullptr;  // a layer's kept picture
-        // What was composed last, to notice a change without asking.
-        bool shown = false;
-        Vec2 position;
-        Color modulate;
-        const TextureData* image = nullptr;
+        bool shown = false;              // a layer's visibility when last composed
+        ComposedButton composed;         // a button as last composed
         KeptLayer kept;  // a layer's picture in memory, for a present composed by the CPU
-    };
-    struct Timer {
-        double due;
-        std::function<void()> callback;
     };
 
     // In sdl_app_window.cpp: the window and its renderer, and the view's place in the window.
@@ -144,7 +138,6 @@ class SdlApp : public Host {
     bool _hidden() const;
     void _poll_events();
     void _handle_window_event(const SDL_WindowEvent& event);
-    void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
     void _compose(const ViewFit& fit, bool with_layers = true);
@@ -201,7 +194,7 @@ class SdlApp : public Host {
     std::string_view _pending_screen;
     std::vector<Child> _children;
     std::vector<TouchButton*> _buttons;
-    std::vector<Timer> _timers;
+    TimerQueue _timers;
 
     bool _redraw_requested = false;
     bool _animation_requested = false;  // in this frame's update

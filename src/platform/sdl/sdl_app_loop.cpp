@@ -13,23 +13,6 @@ constexpr double MAX_FRAME_SECONDS = 0.25;
 constexpr double MAX_REST_SECONDS = 0.5;
 }  // namespace
 
-// Earliest first; equal due times fire in the order they were started.
-void SdlApp::_fire_timers() {
-    for (;;) {
-        auto next = _timers.end();
-        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-            if (it->due <= _time && (next == _timers.end() || it->due < next->due))
-                next = it;
-        }
-        if (next == _timers.end())
-            return;
-        std::function<void()> callback = std::move(next->callback);
-        _timers.erase(next);
-        if (callback)
-            callback();
-    }
-}
-
 void SdlApp::frame(double delta) {
     _presented = false;
     _idle = false;
@@ -43,7 +26,7 @@ void SdlApp::frame(double delta) {
     _music->advance(delta);
     if (_screen)
         _screen->update(delta);
-    _fire_timers();
+    _timers.fire_due(_time);
     const bool hidden = _hidden();
     // Nothing animates for nobody: while the window is unfocused or hidden, a repaint that only
     // moves an animation is dropped (the screen asks again each frame, so it resumes on return).
@@ -78,9 +61,7 @@ std::optional<double> SdlApp::rest_seconds() const {
     double rest = MAX_REST_SECONDS;
     if (!hidden && (_redraw_requested || _animation_pending || _animating))
         rest = std::min(rest, _pacer.seconds_to_due());
-    for (const Timer& timer : _timers)
-        rest = std::min(rest, std::max(0.0, timer.due - _time));
-    return rest;
+    return _timers.seconds_to_next(_time, rest);
 }
 
 void SdlApp::_paint_pending() {
@@ -115,15 +96,8 @@ void SdlApp::_paint_pending() {
             }
             continue;
         }
-        const TouchButton& b = *child.button;
-        if (child.shown != b.visible || !(child.position == b.position) ||
-            !(child.modulate == b.modulate) || child.image != b.texture.get()) {
-            child.shown = b.visible;
-            child.position = b.position;
-            child.modulate = b.modulate;
-            child.image = b.texture.get();
+        if (child.composed.catch_up(*child.button))
             changed = true;
-        }
     }
     if (painted)
         SDL_SetRenderTarget(_renderer, nullptr);

@@ -9,7 +9,6 @@ WebApp::WebApp(DataDir& data_dir) : _data_dir(data_dir) {
     // Sized once so that steady frames never allocate.
     _children.reserve(32);
     _buttons.reserve(32);
-    _timers.reserve(32);
     _screen_target = mirethul_target_create(0);
     _input.set_buttons(&_buttons);
 }
@@ -32,7 +31,7 @@ void WebApp::start() {
 }
 
 void WebApp::start_timer(double seconds, std::function<void()> callback) {
-    _timers.push_back({_time + std::max(0.0, seconds), std::move(callback)});
+    _timers.start(_time, seconds, std::move(callback));
 }
 
 void WebApp::attach_touch_button(TouchButton* button) {
@@ -80,23 +79,6 @@ void WebApp::_deliver_input() {
     pending.clear();
 }
 
-// Earliest first; equal due times fire in the order they were started.
-void WebApp::_fire_timers() {
-    for (;;) {
-        auto next = _timers.end();
-        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-            if (it->due <= _time && (next == _timers.end() || it->due < next->due))
-                next = it;
-        }
-        if (next == _timers.end())
-            return;
-        std::function<void()> callback = std::move(next->callback);
-        _timers.erase(next);
-        if (callback)
-            callback();
-    }
-}
-
 bool WebApp::can_idle() const {
     if (_pad_connected || !_timers.empty() || _time - _last_busy_time < IDLE_AFTER ||
         !_pending_screen.empty())
@@ -117,7 +99,7 @@ void WebApp::frame(double delta) {
     _music.deliver_ends();
     if (_screen)
         _screen->update(delta);
-    _fire_timers();
+    _timers.fire_due(_time);
     // A repaint that no input asked for (an animation) waits until a twentieth of a second
     // has passed since the last one.
     bool animation_only =
@@ -160,15 +142,8 @@ void WebApp::_paint_pending() {
             }
             continue;
         }
-        const TouchButton& b = *child.button;
-        if (child.shown != b.visible || !(child.position == b.position) ||
-            !(child.modulate == b.modulate) || child.image != b.texture.get()) {
-            child.shown = b.visible;
-            child.position = b.position;
-            child.modulate = b.modulate;
-            child.image = b.texture.get();
+        if (child.composed.catch_up(*child.button))
             changed = true;
-        }
     }
     if (changed) {
         ++_compose_count;

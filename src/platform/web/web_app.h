@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/key_bindings.h"
 #include "platform/screen.h"
+#include "platform/timer_queue.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_music.h"
@@ -72,20 +73,12 @@ class WebApp : public Host {
     struct Child {
         TouchButton* button = nullptr;
         Layer* layer = nullptr;
-        int target = -1;  // a layer's kept picture
-        // What was composed last, to notice a change without asking.
-        bool shown = false;
-        Vec2 position;
-        Color modulate;
-        const TextureData* image = nullptr;
-    };
-    struct Timer {
-        double due;
-        std::function<void()> callback;
+        int target = -1;          // a layer's kept picture
+        bool shown = false;       // a layer's visibility when last composed
+        ComposedButton composed;  // a button as last composed
     };
 
     void _deliver_input();
-    void _fire_timers();
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
     void _present();
@@ -105,7 +98,7 @@ class WebApp : public Host {
     std::string_view _pending_screen;
     std::vector<Child> _children;
     std::vector<TouchButton*> _buttons;
-    std::vector<Timer> _timers;
+    TimerQueue _timers;
 
     bool _redraw_requested = false;
     bool _view_dirty = true;
