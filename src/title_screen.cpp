@@ -145,10 +145,10 @@ void TitleScreen::_handle_dialog_input(const InputEvent& event) {
         else
             _cancel_delete();
     } else if (event.type == InputType::POINTER_MOTION) {
-        if (_get_confirm_yes_rect().contains(event.position) != dialog_delete_selected &&
-            (_get_confirm_yes_rect().contains(event.position) ||
-             _get_confirm_no_rect().contains(event.position))) {
-            dialog_delete_selected = _get_confirm_yes_rect().contains(event.position);
+        const bool on_delete = _get_confirm_yes_rect().contains(event.position);
+        const bool on_cancel = _get_confirm_no_rect().contains(event.position);
+        if ((on_delete || on_cancel) && on_delete != dialog_delete_selected) {
+            dialog_delete_selected = on_delete;
             _host.request_redraw();
         }
     } else if (event.is_key_down(Key::Y)) {
@@ -198,16 +198,13 @@ void TitleScreen::_handle_release(Vec2 point) {
 void TitleScreen::_handle_motion(Vec2 point) {
     // The pointer entering a button selects it; leaving every button keeps the selection.
     for (size_t i = 0; i < buttons.size(); ++i) {
-        bool hovered = buttons[i].rect.contains(point);
-        if (hovered && !buttons[i].is_hovered) {
+        const bool hovered = buttons[i].rect.contains(point);
+        if (hovered && !buttons[i].is_hovered)
             selected_index = static_cast<int64_t>(i);
-            delete_selected = false;
-        }
         buttons[i].is_hovered = hovered;
-        if (hovered && slot_info[i] && _get_delete_button_rect(buttons[i].slot).contains(point))
-            delete_selected = true;
-        else if (hovered && selected_index == static_cast<int64_t>(i))
-            delete_selected = false;
+        if (hovered && selected_index == static_cast<int64_t>(i))
+            delete_selected =
+                slot_info[i] && _get_delete_button_rect(buttons[i].slot).contains(point);
     }
     if (instructions_button_rect.contains(point) && selected_index != _instructions_index()) {
         selected_index = _instructions_index();
