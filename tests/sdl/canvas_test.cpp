@@ -277,3 +277,54 @@ TEST_F(SdlCanvasTest, FontMetricsComeFromTheFontFile) {
     EXPECT_EQ(none.line_height, 20);
     EXPECT_GT(none.cap_height, 0);
 }
+
+// A pass starts from its clear colour whatever it draws first: the clear is dropped only where
+// an opaque fill covers every pixel of the target.
+TEST_F(SdlCanvasTest, APassStartsFromItsClearColourWhateverItDrawsFirst) {
+    const std::vector<DrawCase> cases = {
+        {"nothing drawn", [](SdlCanvasTest&) {}, {{0, 0, 0, 0, 80}, {63, 63, 0, 0, 80}}},
+        {"a fill of part of the view",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({0, 0, 32, 64}, Colors::RED);
+         },
+         {{10, 10, 255, 0, 0}, {40, 10, 0, 0, 80}}},
+        {"a translucent fill of the whole view",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({0, 0, 64, 64}, Colors::RED.with_alpha(0.5));
+         },
+         {{10, 10, 128, 0, 40}}},
+        {"an opaque fill of the whole view, then a texture",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({-4, -4, 80, 80}, Colors::GREEN);
+             t.canvas->draw_texture(t.solid(4, 4, 255, 0, 0, 128), {30, 30});
+         },
+         {{10, 10, 0, 255, 0}, {31, 31, 128, 127, 0}}},
+        {"a texture first",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_texture(t.solid(4, 4, 255, 0, 0), {30, 30});
+         },
+         {{31, 31, 255, 0, 0}, {10, 10, 0, 0, 80}}},
+        {"a text first",
+         [](SdlCanvasTest& t) {
+             t.canvas->draw_text(t.resources->load_font("fonts/alagard.ttf"), "H", {2, 40}, 32,
+                                 Colors::WHITE);
+         },
+         {{60, 2, 0, 0, 80}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the last pass left, which the next must not show.
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        canvas->reset_transform();
+        canvas->begin_pass({0, 0, 80, 255}, SIZE, SIZE);
+        c.draw(*this);
+        canvas->end_pass();
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+            EXPECT_NEAR(red(p.x, p.y), p.r, 2);
+            EXPECT_NEAR(green(p.x, p.y), p.g, 2);
+            EXPECT_NEAR(blue(p.x, p.y), p.b, 2);
+        }
+    }
+}

@@ -71,22 +71,20 @@ void SdlApp::_paint_pending() {
         _redraw_requested = false;
         _animation_pending = false;
         SDL_SetRenderTarget(_renderer, _screen_texture);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(_renderer);
         _canvas->reset_transform();
+        _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
         _screen->draw(*_canvas);
+        _canvas->end_pass();
         changed = painted = true;
     }
     for (Child& child : _children) {
         if (child.layer) {
             if (child.layer->take_redraw_request()) {
                 SDL_SetRenderTarget(_renderer, child.texture);
-                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
-                SDL_RenderClear(_renderer);
                 _canvas->reset_transform();
+                _canvas->begin_pass({0, 0, 0, 0}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
                 child.layer->draw(*_canvas);
+                _canvas->end_pass();
                 child.kept.forget();
                 changed = painted = true;
             }

@@ -132,7 +132,27 @@ SDL_FPoint SdlCanvas::_apply(double x, double y) const {
             static_cast<float>((_sin * x + _cos * y + _translation.y) * _scale + _offset.y)};
 }
 
+void SdlCanvas::begin_pass(SDL_Color clear, int width, int height) {
+    _clear_pending = true;
+    _clear_color = clear;
+    _pass_width = width;
+    _pass_height = height;
+}
+
+void SdlCanvas::end_pass() {
+    _settle();
+}
+
+void SdlCanvas::_clear() {
+    _clear_pending = false;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _clear_color.r, _clear_color.g, _clear_color.b,
+                           _clear_color.a);
+    SDL_RenderClear(_renderer);
+}
+
 void SdlCanvas::_fill_quad(const Vec2 corners[4], const Color& color) {
+    _settle();
     SDL_Vertex vertices[4];
     SDL_Color c = to_sdl(color);
     for (int i = 0; i < 4; ++i)
@@ -146,12 +166,16 @@ void SdlCanvas::_fill_local_rect(const Rect& rect, const Color& color) {
         return;
     if (_rotation == 0.0) {
         SDL_Color c = to_sdl(color);
+        SDL_FRect r = _output_rect(rect);
+        if (_clear_pending && c.a == 255 && r.x <= 0.0F && r.y <= 0.0F &&
+            r.x + r.w >= float(_pass_width) && r.y + r.h >= float(_pass_height))
+            _clear_pending = false;  // this fill covers every pixel the clear would have
+        _settle();
         // An opaque colour is a plain fill: the software renderer then copies pixels instead
         // of blending each one, which is what makes a full repaint cheap.
         SDL_SetRenderDrawBlendMode(_renderer,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-        SDL_FRect r = _output_rect(rect);
         SDL_RenderFillRectF(_renderer, &r);
         return;
     }
@@ -216,6 +240,7 @@ void SdlCanvas::draw_texture_rect(const Texture& texture, const Rect& dest, cons
 }
 
 void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {
+    _settle();
     SDL_FRect d = _output_rect(dest);
     if (_rotation == 0.0) {
         SDL_RenderCopyF(_renderer, texture, nullptr, &d);

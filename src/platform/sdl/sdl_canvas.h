@@ -98,6 +98,13 @@ class SdlCanvas : public Canvas {
     // Where view pixels land on the current target: scaled, then moved (the window's letterbox).
     void set_output(double scale, Vec2 offset);
 
+    // A pass over a whole target of `size` pixels that starts cleared to `clear`. The clear is
+    // held back until something is drawn, and dropped when that is an opaque fill of the whole
+    // target (as every screen's repaint begins): one full-view fill a pass instead of two.
+    void begin_pass(SDL_Color clear, int width, int height);
+    // Ends the pass: a pass that drew nothing still leaves its target cleared.
+    void end_pass();
+
     // Text textures made so far (each distinct font, size and string once).
     size_t text_textures_made() const { return _text_textures_made; }
     // Texts kept rendered in a colour of their own, and the bytes they hold (capped).
@@ -114,6 +121,12 @@ class SdlCanvas : public Canvas {
     void _fill_local_rect(const Rect& rect, const Color& color);
     void _blit(SDL_Texture* texture, const Rect& dest, const Color& modulate);
     void _copy(SDL_Texture* texture, const Rect& dest);
+    // Carries out a held-back clear before anything else is drawn.
+    void _settle() {
+        if (_clear_pending)
+            _clear();
+    }
+    void _clear();
     SdlFont::Text* _text(const Font& font, std::string_view text, int size, int& ascent);
     // The text's texture in this colour, made on first use; null when none is kept for it.
     SDL_Texture* _tinted(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
@@ -129,6 +142,10 @@ class SdlCanvas : public Canvas {
     double _sin = 0.0;
     double _scale = 1.0;
     Vec2 _offset;
+    bool _clear_pending = false;
+    SDL_Color _clear_color{};
+    int _pass_width = 0;
+    int _pass_height = 0;
     size_t _text_textures_made = 0;
     size_t _tinted_texts_made = 0;
     size_t _tinted_text_bytes = 0;
