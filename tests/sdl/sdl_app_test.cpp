@@ -363,18 +363,28 @@ class StripeLayer : public Layer {
     double band_y = 100;
 };
 
-// The window shows what a screenshot of the view shows, pixel for pixel, however the layers are
-// composed for it; a layer that repaints shows its new picture.
+// The window shows what a screenshot of the view shows, pixel for pixel, however the layers and
+// buttons are composed for it; a layer that repaints shows its new picture, a button its tint.
 TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
     TouchButton button = green_button(*app, 200, 160);
     StripeLayer stripes;
     app->attach_touch_button(&button);
     app->attach_layer(&stripes);
     TempFolder folder;
-    for (double band_y : {100.0, 300.0}) {
-        SCOPED_TRACE(band_y);
+    struct Case {
+        double band_y;
+        Color modulate;
+        Vec2 position;
+    };
+    const std::vector<Case> cases = {{100.0, Colors::WHITE, {480, 80}},
+                                     {300.0, {1, 1, 1, 0.5}, {480, 80}},
+                                     {300.0, {1.5, 1.2, 0.6, 0.8}, {480.6, 80.4}}};
+    for (const auto& [band_y, modulate, position] : cases) {
+        SCOPED_TRACE(testing::Message() << band_y << " " << modulate.r << " " << modulate.a);
         stripes.band_y = band_y;
         stripes.queue_redraw();
+        button.modulate = modulate;
+        button.position = position;
         const int64_t presented = app->present_count();
         frames(3);
         ASSERT_GT(app->present_count(), presented);

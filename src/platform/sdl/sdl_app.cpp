@@ -45,8 +45,6 @@ SdlApp::~SdlApp() {
         SDL_DestroyTexture(_screen_texture);
     if (_view_texture)
         SDL_DestroyTexture(_view_texture);
-    if (_flat_target)
-        SDL_DestroyTexture(_flat_target);
     if (_flat_picture)
         SDL_DestroyTexture(_flat_picture);
     if (_prescale_texture)

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
+#include "platform/sdl/kept_image.h"
 #include "platform/sdl/kept_layer.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/sdl_music.h"
@@ -129,7 +130,8 @@ class SdlApp : public Host {
         SDL_Texture* texture = nullptr;  // a layer's kept picture
         bool shown = false;              // a layer's visibility when last composed
         ComposedButton composed;         // a button as last composed
-        KeptLayer kept;  // a layer's picture in memory, for a present composed by the CPU
+        KeptLayer kept;   // a layer's picture in memory, for a present composed by the CPU
+        KeptImage image;  // a button's image in memory, for the same
     };
 
     // In sdl_app_window.cpp: the window and its renderer, and the view's place in the window.
@@ -217,6 +219,6 @@ class SdlApp : public Host {
     bool _live_input = true;
     // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
     bool _flat_layers = false;
-    SDL_Texture* _flat_target = nullptr;   // the view and buttons, composed at view size
-    SDL_Texture* _flat_picture = nullptr;  // that with the layers, shown on the window
+    SDL_Texture* _flat_picture = nullptr;        // the view with its buttons and layers, shown
+    std::shared_ptr<SDL_Surface> _flat_surface;  // its pixels while locked, for SDL's blitter
 };

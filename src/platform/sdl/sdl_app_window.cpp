@@ -272,36 +272,49 @@ void SdlApp::_compose_prescaled(const ViewFit& fit) {
     SDL_RenderCopyF(_renderer, _prescale_texture, nullptr, &dest);
 }
 
+// The screen's picture is read straight into the one shown, and the buttons and layers are put
+// on it in memory, in attach order: one copy of the view instead of three.
 bool SdlApp::_compose_flat() {
-    if (!_flat_target)
-        _flat_target = _make_target(_opaque_format, false);
     if (!_flat_picture) {
         _flat_picture = SDL_CreateTexture(_renderer, _opaque_format, SDL_TEXTUREACCESS_STREAMING,
                                           VIEW_W, VIEW_H);
         if (_flat_picture)
             SDL_SetTextureBlendMode(_flat_picture, SDL_BLENDMODE_NONE);
     }
-    if (!_flat_target || !_flat_picture)
+    if (!_flat_picture)
         return false;
     for (Child& child : _children) {
         if (child.layer && child.layer->visible && !child.kept.valid() &&
             !child.kept.read(_renderer, child.texture, VIEW_W, VIEW_H))
             return false;
+        if (child.button && child.button->visible && child.button->texture &&
+            !child.image.keep(_renderer, child.button->texture))
+            return false;
     }
-    SDL_SetRenderTarget(_renderer, _flat_target);
-    _compose(ViewFit{}, false);
     void* pixels = nullptr;
     int pitch = 0;
-    bool ok = SDL_LockTexture(_flat_picture, nullptr, &pixels, &pitch) == 0;
-    if (ok) {
-        ok = SDL_RenderReadPixels(_renderer, nullptr, _opaque_format, pixels, pitch) == 0;
-        for (const Child& child : _children) {
-            if (ok && child.layer && child.layer->visible)
-                child.kept.blend_onto(pixels, pitch);
-        }
-        SDL_UnlockTexture(_flat_picture);
-    }
+    if (SDL_LockTexture(_flat_picture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    SDL_SetRenderTarget(_renderer, _screen_texture);
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, _opaque_format, pixels, pitch) == 0;
     SDL_SetRenderTarget(_renderer, nullptr);
+    if (ok &&
+        (!_flat_surface || _flat_surface->pixels != pixels || _flat_surface->pitch != pitch)) {
+        _flat_surface.reset(
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, VIEW_W, VIEW_H, 32, pitch, _opaque_format),
+            SDL_FreeSurface);
+        ok = _flat_surface != nullptr;
+    }
+    for (const Child& child : _children) {
+        if (!ok)
+            break;
+        if (child.button && child.button->visible && child.button->texture)
+            child.image.draw_onto(_flat_surface.get(), child.button->position,
+                                  child.button->modulate);
+        else if (child.layer && child.layer->visible)
+            child.kept.blend_onto(pixels, pitch);
+    }
+    SDL_UnlockTexture(_flat_picture);
     if (!ok)
         return false;
     clear_letterbox(_renderer, _fit);

@@ -253,19 +253,29 @@ void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {
                       &centre, SDL_FLIP_NONE);
 }
 
+TextureTint texture_tint(const Color& modulate) {
+    TextureTint tint;
+    tint.color = to_sdl(modulate);
+    // Overbright: the part of each channel above 1 is added on top of the normal picture.
+    tint.overbright = modulate.r > 1.0 || modulate.g > 1.0 || modulate.b > 1.0;
+    if (tint.overbright)
+        tint.over = {to_byte(modulate.r - 1.0), to_byte(modulate.g - 1.0),
+                     to_byte(modulate.b - 1.0), tint.color.a};
+    return tint;
+}
+
 void SdlCanvas::_blit(SDL_Texture* texture, const Rect& dest, const Color& modulate) {
     if (dest.empty() || modulate.a <= 0.0)
         return;
+    const TextureTint tint = texture_tint(modulate);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, to_byte(modulate.r), to_byte(modulate.g), to_byte(modulate.b));
-    SDL_SetTextureAlphaMod(texture, to_byte(modulate.a));
+    SDL_SetTextureColorMod(texture, tint.color.r, tint.color.g, tint.color.b);
+    SDL_SetTextureAlphaMod(texture, tint.color.a);
     _copy(texture, dest);
-    if (modulate.r <= 1.0 && modulate.g <= 1.0 && modulate.b <= 1.0)
+    if (!tint.overbright)
         return;
-    // Overbright: add the part of each channel above 1 on top of the normal picture.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-    SDL_SetTextureColorMod(texture, to_byte(modulate.r - 1.0), to_byte(modulate.g - 1.0),
-                           to_byte(modulate.b - 1.0));
+    SDL_SetTextureColorMod(texture, tint.over.r, tint.over.g, tint.over.b);
     _copy(texture, dest);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }

@@ -76,6 +76,15 @@ struct SdlFont : FontData {
     std::map<int, Sized> sizes;
 };
 
+// How a texture drawn with `modulate` is tinted: its colour and alpha modulation, and, for a
+// channel above 1, the part above drawn added on top.
+struct TextureTint {
+    SDL_Color color{};
+    bool overbright = false;
+    SDL_Color over{};
+};
+TextureTint texture_tint(const Color& modulate);
+
 // Paints on whatever render target is current.
 class SdlCanvas : public Canvas {
   public:
