@@ -53,6 +53,15 @@ TEST_F(SdlCanvasTest, DrawsWhatItIsAsked) {
              t.canvas->draw_texture(t.solid(4, 4, 0, 255, 0), {30, 30});
          },
          {{30, 30, 0, 255, 0}, {33, 33, 0, 255, 0}, {29, 30, 0, 0, 0}, {34, 34, 0, 0, 0}}},
+        {"texture with one clear pixel, over a fill",
+         [](SdlCanvasTest& t) {
+             t.canvas->fill_rect({0, 0, 64, 64}, Colors::RED);
+             std::vector<uint8_t> rgba;
+             for (int i = 0; i < 16; ++i)
+                 rgba.insert(rgba.end(), {0, 255, 0, uint8_t(i == 0 ? 0 : 255)});
+             t.canvas->draw_texture(t.resources->create_texture(4, 4, rgba, "holed"), {30, 30});
+         },
+         {{30, 30, 255, 0, 0}, {31, 30, 0, 255, 0}, {33, 33, 0, 255, 0}}},
         {"texture stretched and tinted",
          [](SdlCanvasTest& t) {
              t.canvas->draw_texture_rect(t.solid(2, 2, 200, 200, 200), {0, 0, 40, 40},

@@ -77,6 +77,7 @@ SDL_Texture* SdlTexture::get() {
         return texture;
     if (SDL_Surface* surface = IMG_Load(_pending_path.c_str())) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        opaque = surface_is_opaque(surface);
         SDL_FreeSurface(surface);
     }
     if (texture) {
@@ -85,6 +86,26 @@ SDL_Texture* SdlTexture::get() {
     }
     _pending_path.clear();  // one try: a broken file is not read again on every draw
     return texture;
+}
+
+bool surface_is_opaque(SDL_Surface* surface) {
+    if (!surface)
+        return false;
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette)
+        return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!rgba)
+        return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) +
+                                                          y * rgba->pitch);
+        opaque = std::all_of(row, row + rgba->w, [](Uint32 p) { return p >> 24 == 255; });
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
 }
 
 SdlTexture::~SdlTexture() {
@@ -236,7 +257,10 @@ void SdlCanvas::draw_texture_rect(const Texture& texture, const Rect& dest, cons
     SDL_Texture* pixels = sdl ? sdl->get() : nullptr;
     if (!pixels)
         return;
-    _blit(pixels, dest, modulate);
+    // Copied only at its own size: stretched, a copy and a blend sample pixels differently.
+    const bool own_size =
+        dest.w == double(sdl->width) && dest.h == double(sdl->height) && _scale == 1.0;
+    _blit(pixels, dest, modulate, sdl->opaque && own_size);
 }
 
 void SdlCanvas::_copy(SDL_Texture* texture, const Rect& dest) {
@@ -264,11 +288,13 @@ TextureTint texture_tint(const Color& modulate) {
     return tint;
 }
 
-void SdlCanvas::_blit(SDL_Texture* texture, const Rect& dest, const Color& modulate) {
+void SdlCanvas::_blit(SDL_Texture* texture, const Rect& dest, const Color& modulate, bool opaque) {
     if (dest.empty() || modulate.a <= 0.0)
         return;
     const TextureTint tint = texture_tint(modulate);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Turned, the software renderer masks a copy's corners, which costs more than the blend.
+    const bool copied = opaque && tint.color.a == 255 && _rotation == 0.0;
+    SDL_SetTextureBlendMode(texture, copied ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, tint.color.r, tint.color.g, tint.color.b);
     SDL_SetTextureAlphaMod(texture, tint.color.a);
     _copy(texture, dest);

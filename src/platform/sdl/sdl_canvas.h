@@ -26,6 +26,9 @@ struct SdlTexture : TextureData {
     // The texture, decoding a deferred image first; null when it cannot be had.
     SDL_Texture* get();
     SDL_Texture* texture = nullptr;
+    // Every pixel is fully opaque: drawn unfaded and unturned it is copied, not blended, which
+    // gives the same pixels for much less work (the pages' backgrounds, the floor's tiles).
+    bool opaque = false;
 
   private:
     SDL_Renderer* _renderer = nullptr;
@@ -78,6 +81,9 @@ struct SdlFont : FontData {
 
 // How a texture drawn with `modulate` is tinted: its colour and alpha modulation, and, for a
 // channel above 1, the part above drawn added on top.
+// Every pixel of the surface is fully opaque.
+bool surface_is_opaque(SDL_Surface* surface);
+
 struct TextureTint {
     SDL_Color color{};
     bool overbright = false;
@@ -128,7 +134,7 @@ class SdlCanvas : public Canvas {
     void _fill_quad(const Vec2 corners[4], const Color& color);
     // A rectangle in local coordinates, rotated and moved by the transform.
     void _fill_local_rect(const Rect& rect, const Color& color);
-    void _blit(SDL_Texture* texture, const Rect& dest, const Color& modulate);
+    void _blit(SDL_Texture* texture, const Rect& dest, const Color& modulate, bool opaque = false);
     void _copy(SDL_Texture* texture, const Rect& dest);
     // Carries out a held-back clear before anything else is drawn.
     void _settle() {

@@ -71,6 +71,8 @@ Texture SdlResources::load_texture(const std::string& relative_path) {
     } else if (SDL_Surface* surface = IMG_Load(path.c_str())) {
         texture = wrap(SDL_CreateTextureFromSurface(_renderer, surface), surface->w, surface->h,
                        relative_path);
+        if (texture)
+            static_cast<SdlTexture*>(texture.get())->opaque = surface_is_opaque(surface);
         SDL_FreeSurface(surface);
     }
     if (!texture)
@@ -105,7 +107,14 @@ Texture SdlResources::create_texture(int width, int height, const std::vector<ui
     if (!texture)
         return nullptr;
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
-    return wrap(texture, width, height, name);
+    Texture made = wrap(texture, width, height, name);
+    bool opaque = true;
+    for (size_t i = 3; i < static_cast<size_t>(width) * static_cast<size_t>(height) * 4 && opaque;
+         i += 4)
+        opaque = rgba[i] == 255;
+    if (made)
+        static_cast<SdlTexture*>(made.get())->opaque = opaque;
+    return made;
 }
 
 void SdlResources::clear() {
