@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,8 @@ class PulsingScreen : public Screen {
     explicit PulsingScreen(Host& host) : _host(host) {}
     void start() override { _host.request_redraw(); }
     void update(double) override {
-        _host.request_animation_redraw();
+        if (pulse)
+            _host.request_animation_redraw();
         if (idle)
             _host.idle_until_input();
     }
@@ -273,12 +275,15 @@ class PulsingScreen : public Screen {
     void draw(Canvas& canvas) override {
         ++draws;
         canvas.fill_rect({0, 0, 1152, 608}, {0.1, 0.1, 0.15, 1});
+        canvas.fill_rect({40, 40, 200, 100}, mark);
     }
     std::string_view screen_name() const override { return "title"; }
     void dump_state(nlohmann::json&) const override {}
 
     static inline bool idle = true;
     static inline int draws = 0;
+    static inline Color mark = Colors::RED;
+    static inline bool pulse = true;
 
   private:
     Host& _host;
@@ -289,6 +294,8 @@ class WindowedAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PulsingScreen::idle = true;
+        PulsingScreen::mark = Colors::RED;
+        PulsingScreen::pulse = true;
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         AppOptions options;
@@ -308,6 +315,41 @@ class WindowedAppTest : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             app->frame(1.0 / 60);
     }
+    // What the window shows (ARGB8888); empty when it cannot be read or is not the view's size.
+    std::vector<Uint32> window_pixels() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(app->renderer(), &w, &h);
+        if (w != 1152 || h != 608)
+            return {};
+        std::vector<Uint32> shown(size_t(w * h));
+        if (SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                 w * 4) != 0)
+            return {};
+        return shown;
+    }
+    // The pixels where `shown` differs from a screenshot of the view taken now; -1 without one.
+    int pixels_unlike_a_screenshot(const std::vector<Uint32>& shown) {
+        std::string error;
+        const std::string path = folder.file("view.png");
+        if (shown.size() != size_t(1152 * 608) || !app->save_screenshot(path, error))
+            return -1;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded)
+            return -1;
+        SDL_Surface* view = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!view)
+            return -1;
+        int wrong = 0;
+        for (int y = 0; y < 608; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(view->pixels) + y * view->pitch);
+            for (int x = 0; x < 1152; ++x)
+                wrong += (row[x] & 0xFFFFFFU) != (shown[size_t(y * 1152 + x)] & 0xFFFFFFU);
+        }
+        SDL_FreeSurface(view);
+        return wrong;
+    }
     // Compositions and presents over `n` frames.
     std::pair<int64_t, int64_t> paints_over(int n) {
         int64_t composed = app->compose_count();
@@ -318,6 +360,7 @@ class WindowedAppTest : public ::testing::Test {
 
     MemoryDataDir data;
     std::unique_ptr<SdlApp> app;
+    TempFolder folder;
 };
 
 using Paints = std::pair<int64_t, int64_t>;
@@ -370,7 +413,6 @@ TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
     StripeLayer stripes;
     app->attach_touch_button(&button);
     app->attach_layer(&stripes);
-    TempFolder folder;
     struct Case {
         double band_y;
         Color modulate;
@@ -388,35 +430,68 @@ TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
         const int64_t presented = app->present_count();
         frames(3);
         ASSERT_GT(app->present_count(), presented);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(app->renderer(), &w, &h);
-        ASSERT_EQ(w, 1152);
-        ASSERT_EQ(h, 608);
-        std::vector<Uint32> shown(size_t(w * h));
-        ASSERT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                       shown.data(), w * 4),
-                  0)
-            << SDL_GetError();
-        std::string error;
-        const std::string path = folder.file("view.png");
-        ASSERT_TRUE(app->save_screenshot(path, error)) << error;
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        ASSERT_NE(loaded, nullptr);
-        SDL_Surface* view = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        int wrong = 0;
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(view->pixels) + y * view->pitch);
-            for (int x = 0; x < w; ++x)
-                wrong += (row[x] & 0xFFFFFFU) != (shown[size_t(y * w + x)] & 0xFFFFFFU);
-        }
-        SDL_FreeSurface(view);
-        EXPECT_EQ(wrong, 0);
+        const std::vector<Uint32> shown = window_pixels();
+        ASSERT_EQ(shown.size(), size_t(1152 * 608));
+        EXPECT_EQ(pixels_unlike_a_screenshot(shown), 0);
+        const int w = 1152;
         // The band is where the layer last put it.
         const auto red = [&](double y) { return int(shown[size_t(y * w + 10)] >> 16 & 0xFFU); };
         EXPECT_GT(red(band_y + 5), 120);
         EXPECT_LT(red(400 - band_y + 5), 30);
+    }
+}
+
+// With nothing over the screen its picture goes straight to the window; whichever way the window
+// gets it, it shows the screen's latest picture, also when a button comes and goes and when the
+// window asks for its picture again.
+TEST_F(WindowedAppTest, TheWindowShowsTheLatestPictureWithOrWithoutAnythingOverTheScreen) {
+    TouchButton button = green_button(*app, 255, 255);
+    button.visible = false;
+    app->attach_touch_button(&button);
+    const auto at = [](const std::vector<Uint32>& shown, int x, int y) {
+        return shown.empty() ? 0xDEADU : shown[size_t(y * 1152 + x)] & 0xFFFFFFU;
+    };
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+        Uint32 mark;
+        bool button_shown;
+        bool against_a_screenshot;  // which paints the view again for itself
+    };
+    const auto repaint_with = [&](Color mark) {
+        return [&, mark] {
+            PulsingScreen::mark = mark;
+            app->request_redraw();
+        };
+    };
+    const std::vector<Step> steps = {
+        {"the screen repaints", repaint_with(Colors::WHITE), 0xFFFFFFU, false, false},
+        {"a button shows", [&] { button.visible = true; }, 0xFFFFFFU, true, true},
+        {"the screen repaints under it", repaint_with(Colors::BLUE), 0x0000FFU, true, true},
+        {"the button goes", [&] { button.visible = false; }, 0x0000FFU, false, true},
+        {"the screen repaints", repaint_with(Colors::RED), 0xFF0000U, false, false},
+        {"the window asks again",
+         [&] {
+             app->refit({1152, 608}, {1152, 608});
+         },
+         0xFF0000U, false, false},
+        {"a button shows again", [&] { button.visible = true; }, 0xFF0000U, true, true},
+    };
+    // Only what a step asks for is painted.
+    PulsingScreen::pulse = false;
+    frames(3);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const int64_t presented = app->present_count();
+        frames(3);
+        EXPECT_GT(app->present_count(), presented);
+        const std::vector<Uint32> shown = window_pixels();
+        EXPECT_EQ(at(shown, 60, 60), step.mark);
+        EXPECT_EQ(at(shown, 500, 100), step.button_shown ? 0x00FF00U : 0x1A1A26U);
+        if (step.against_a_screenshot) {
+            EXPECT_EQ(pixels_unlike_a_screenshot(shown), 0);
+        }
     }
 }
 

@@ -142,6 +142,11 @@ class SdlApp : public Host {
     void _handle_window_event(const SDL_WindowEvent& event);
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
+    // The screen's draw pass onto `target` (null: the window).
+    void _paint_screen(SDL_Texture* target);
+    // Nothing lies over the screen and the window shows it pixel for pixel on SDL's software
+    // renderer: the screen is painted straight into the window, sparing a copy of the view.
+    bool _paints_window() const;
     void _compose(const ViewFit& fit, bool with_layers = true);
     void _compose_prescaled(const ViewFit& fit);
     // Composes the view with its layers blended by the CPU into one picture and puts that on
@@ -219,6 +224,9 @@ class SdlApp : public Host {
     bool _live_input = true;
     // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
     bool _flat_layers = false;
+    Vec2 _output_size;                           // the window's drawable size, in pixels
+    bool _screen_in_window = false;              // the last paint went straight to the window
+    bool _window_fresh = false;                  // and the window holds it, not presented yet
     SDL_Texture* _flat_picture = nullptr;        // the view with its buttons and layers, shown
     std::shared_ptr<SDL_Surface> _flat_surface;  // its pixels while locked, for SDL's blitter
 };

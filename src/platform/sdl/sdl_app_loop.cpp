@@ -11,6 +11,8 @@ namespace {
 constexpr double MAX_FRAME_SECONDS = 0.25;
 // The longest sleep of an idle loop, in case a wake-up is missed.
 constexpr double MAX_REST_SECONDS = 0.5;
+constexpr double VIEW_WIDTH_PX = ViewFit::VIEW_WIDTH;
+constexpr double VIEW_HEIGHT_PX = ViewFit::VIEW_HEIGHT;
 }  // namespace
 
 void SdlApp::frame(double delta) {
@@ -64,17 +66,35 @@ std::optional<double> SdlApp::rest_seconds() const {
     return _timers.seconds_to_next(_time, rest);
 }
 
+void SdlApp::_paint_screen(SDL_Texture* target) {
+    SDL_SetRenderTarget(_renderer, target);
+    _canvas->reset_transform();
+    _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
+    _screen->draw(*_canvas);
+    _canvas->end_pass();
+    _screen_in_window = target == nullptr;
+    _window_fresh = _screen_in_window;
+}
+
+bool SdlApp::_paints_window() const {
+    if (!_flat_layers || _fit.prescale > 0 || _fit.scale != 1.0 || _fit.dest.x != 0.0 ||
+        _fit.dest.y != 0.0 || _output_size != Vec2{VIEW_WIDTH_PX, VIEW_HEIGHT_PX})
+        return false;
+    return std::none_of(_children.begin(), _children.end(), [](const Child& c) {
+        return c.button ? c.button->visible && c.button->texture : c.layer->visible;
+    });
+}
+
 void SdlApp::_paint_pending() {
     bool changed = _view_dirty;
     bool painted = false;
-    if ((_redraw_requested || _animation_pending) && _screen) {
+    const bool to_window = _paints_window();
+    // A picture painted into the window is painted again for a composition that needs it.
+    const bool stale = _screen_in_window && !to_window;
+    if ((_redraw_requested || _animation_pending || stale) && _screen) {
         _redraw_requested = false;
         _animation_pending = false;
-        SDL_SetRenderTarget(_renderer, _screen_texture);
-        _canvas->reset_transform();
-        _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
-        _screen->draw(*_canvas);
-        _canvas->end_pass();
+        _paint_screen(to_window ? nullptr : _screen_texture);
         changed = painted = true;
     }
     for (Child& child : _children) {

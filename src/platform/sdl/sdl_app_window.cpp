@@ -135,6 +135,7 @@ bool SdlApp::_open_window(std::string& error) {
 
 void SdlApp::refit(Vec2 window, Vec2 output) {
     _fit = ViewFit::compute(window, output, _options.integer_scaling);
+    _output_size = output;
     _translator.set_fit(_fit, window);
     _present_needed = true;
     // The enlarged view between whole factors is kept at its size until the factor changes.
@@ -327,6 +328,16 @@ bool SdlApp::_compose_flat() {
 void SdlApp::_present() {
     _present_needed = false;
     SDL_SetRenderTarget(_renderer, nullptr);
+    if (_paints_window() && _screen) {
+        // A window's picture is not kept after a present, so one asked for again is painted.
+        if (!_window_fresh)
+            _paint_screen(nullptr);
+        _window_fresh = false;
+        SDL_RenderPresent(_renderer);
+        ++_present_count;
+        return;
+    }
+    _window_fresh = false;
     const bool prescaled = _fit.prescale > 0 && _prescale_size == _fit.prescale;
     // At whole scales a picture blended at view size and then enlarged by nearest pixels is the
     // same as one blended enlarged; the other scales keep the plain composition.
@@ -344,6 +355,8 @@ void SdlApp::_present() {
 
 bool SdlApp::save_screenshot(const std::string& path, std::string& error) {
     _paint_pending();
+    if (_screen_in_window && _screen)
+        _paint_screen(_screen_texture);
     if (!_view_texture)
         _view_texture = _make_target(_target_format, false);
     SDL_Surface* surface =
