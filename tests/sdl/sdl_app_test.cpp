@@ -61,6 +61,20 @@ TouchButton green_button(SdlApp& app, uint8_t green, uint8_t alpha) {
     return button;
 }
 
+// A button whose opacity runs from clear to opaque across it, in colours that vary too.
+TouchButton graded_button(SdlApp& app) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x * 5), uint8_t(200 - y * 3), uint8_t(x * y % 256),
+                                     uint8_t(x == 47 ? 255 : x * 255 / 48)});
+    }
+    TouchButton button;
+    button.texture = app.resources().create_texture(48, 48, rgba, "graded");
+    button.position = {480, 80};
+    return button;
+}
+
 class SdlAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -409,7 +423,7 @@ class StripeLayer : public Layer {
 // The window shows what a screenshot of the view shows, pixel for pixel, however the layers and
 // buttons are composed for it; a layer that repaints shows its new picture, a button its tint.
 TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
-    TouchButton button = green_button(*app, 200, 160);
+    TouchButton button = graded_button(*app);
     StripeLayer stripes;
     app->attach_touch_button(&button);
     app->attach_layer(&stripes);

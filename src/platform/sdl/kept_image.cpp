@@ -11,12 +11,14 @@ bool KeptImage::keep(SDL_Renderer* renderer, const Texture& image) {
     SDL_Texture* texture = sdl ? sdl->get() : nullptr;
     int w = 0;
     int h = 0;
-    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0)
+    Uint32 format = 0;
+    if (!texture || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 ||
+        SDL_BITSPERPIXEL(format) != 32)
         return false;
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    std::shared_ptr<SDL_Surface> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    // In the texture's own format, so that SDL picks the blitter the renderer would.
+    SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    std::shared_ptr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format),
+                                         SDL_FreeSurface);
     bool ok = target && surface;
     if (ok) {
         // Copied as it is: no blending, no tint.
@@ -30,8 +32,7 @@ bool KeptImage::keep(SDL_Renderer* renderer, const Texture& image) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
-             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                  surface->pitch) == 0;
+             SDL_RenderReadPixels(renderer, nullptr, format, surface->pixels, surface->pitch) == 0;
         SDL_SetTextureBlendMode(texture, mode);
         SDL_SetTextureColorMod(texture, r, g, b);
         SDL_SetTextureAlphaMod(texture, a);
