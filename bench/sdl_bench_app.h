@@ -10,11 +10,14 @@
 #include "platform/sdl/sdl_app.h"
 
 // The real SDL back end, headless (offscreen video, software renderer), on a fresh data folder
-// and the run-time tree of the build. Null when SDL cannot start.
+// and the run-time tree of the build; or, `in_window`, as it runs in a window (the offscreen
+// driver's, whose presents cost nothing of their own). Null when SDL cannot start.
 struct SdlBenchApp {
-    static std::unique_ptr<SdlBenchApp> create() {
+    explicit SdlBenchApp(bool in_window = false) : app{options(in_window), dir} {}
+
+    static std::unique_ptr<SdlBenchApp> create(bool in_window = false) {
         set_log_sink([](bool, std::string_view) {});
-        auto bench = std::make_unique<SdlBenchApp>();
+        auto bench = std::make_unique<SdlBenchApp>(in_window);
         std::string error;
         if (!bench->app.init(error))
             return nullptr;
@@ -26,9 +29,9 @@ struct SdlBenchApp {
         return bench;
     }
 
-    AppOptions options() {
+    static AppOptions options(bool in_window) {
         AppOptions result;
-        result.headless = true;
+        result.headless = !in_window;
         result.asset_root = MIRETHUL_RUNTIME_ROOT;
         return result;
     }
@@ -36,5 +39,5 @@ struct SdlBenchApp {
     BenchFolder folder;
     FileDataDir dir{folder.path()};
     App game{dir};
-    SdlApp app{options(), dir};
+    SdlApp app;
 };
