@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -20,6 +21,15 @@ class KeptImage {
     void draw_onto(SDL_Surface* picture, Vec2 position, const Color& modulate) const;
 
   private:
+    // For an ARGB8888 image drawn plain (no tint, no fading): per pixel and byte of a picture's
+    // pixel, in memory order, what the image adds and how much of the picture stays (in
+    // 256ths). That is SDL's blend of such an image, clear and opaque pixels included, in one
+    // formula that the processor does four pixels at a time.
+    void _prepare_plain();
+    void _draw_plain(SDL_Surface* picture, int left, int top) const;
+
     Texture _image;  // held, so that no other image can come to the same address
     std::shared_ptr<SDL_Surface> _pixels;
+    std::vector<Uint8> _add;
+    std::vector<Uint16> _keep;
 };

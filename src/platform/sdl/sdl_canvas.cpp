@@ -76,7 +76,7 @@ SDL_Texture* SdlTexture::get() {
     if (texture || _pending_path.empty())
         return texture;
     if (SDL_Surface* surface = IMG_Load(_pending_path.c_str())) {
-        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        texture = texture_from_surface(_renderer, surface);
         opaque = surface_is_opaque(surface);
         SDL_FreeSurface(surface);
     }
@@ -85,6 +85,18 @@ SDL_Texture* SdlTexture::get() {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     _pending_path.clear();  // one try: a broken file is not read again on every draw
+    return texture;
+}
+
+SDL_Texture* texture_from_surface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (!surface)
+        return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, argb ? argb : surface);
+    if (argb)
+        SDL_FreeSurface(argb);
     return texture;
 }
 

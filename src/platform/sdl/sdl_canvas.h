@@ -83,6 +83,9 @@ struct SdlFont : FontData {
 // channel above 1, the part above drawn added on top.
 // Every pixel of the surface is fully opaque.
 bool surface_is_opaque(SDL_Surface* surface);
+// A texture of the surface's pixels, held as ARGB8888: SDL's software renderer blends that
+// over the view's picture with its fast blitter (other layouts take a slower, generic one).
+SDL_Texture* texture_from_surface(SDL_Renderer* renderer, SDL_Surface* surface);
 
 struct TextureTint {
     SDL_Color color{};

@@ -69,8 +69,8 @@ Texture SdlResources::load_texture(const std::string& relative_path) {
     if (png_size(path, w, h) && int64_t(w) * h >= DEFERRED_PIXELS) {
         texture = SdlTexture::deferred(_renderer, path, w, h, relative_path);
     } else if (SDL_Surface* surface = IMG_Load(path.c_str())) {
-        texture = wrap(SDL_CreateTextureFromSurface(_renderer, surface), surface->w, surface->h,
-                       relative_path);
+        texture =
+            wrap(texture_from_surface(_renderer, surface), surface->w, surface->h, relative_path);
         if (texture)
             static_cast<SdlTexture*>(texture.get())->opaque = surface_is_opaque(surface);
         SDL_FreeSurface(surface);
@@ -102,11 +102,13 @@ Texture SdlResources::create_texture(int width, int height, const std::vector<ui
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = texture_from_surface(_renderer, surface);
+    if (surface)
+        SDL_FreeSurface(surface);
     if (!texture)
         return nullptr;
-    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     Texture made = wrap(texture, width, height, name);
     bool opaque = true;
     for (size_t i = 3; i < static_cast<size_t>(width) * static_cast<size_t>(height) * 4 && opaque;
