@@ -337,3 +337,29 @@ TEST_F(SdlCanvasTest, APassStartsFromItsClearColourWhateverItDrawsFirst) {
         }
     }
 }
+
+// A text lands on the whole pixel where the renderer puts a texture given a place in fractions:
+// cut towards zero, also across the view's edges, whichever of its textures draws it.
+TEST_F(SdlCanvasTest, TextLandsOnTheWholePixelTheRendererPicks) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    const double ascent = canvas->font_metrics(font, 24).ascent;
+    const auto picture = [&](Vec2 baseline, const Color& color) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        canvas->draw_text(font, "HH", baseline, 24, color);
+        std::vector<Uint32> pixels(SIZE * SIZE);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), SIZE * 4);
+        return pixels;
+    };
+    for (const Color& color : {Colors::WHITE, Colors::GOLD.with_alpha(0.5)}) {
+        for (double x : {-2.6, -1.4, -0.4, 4.6}) {
+            // The texture's top from a little above the view to inside it.
+            for (double top = -6.4; top < 1.0; top += 1.0) {
+                SCOPED_TRACE(testing::Message() << x << "," << top << " a " << color.a);
+                EXPECT_EQ(picture({x, ascent + top}, color),
+                          picture({std::trunc(x), ascent + std::trunc(top)}, color));
+            }
+        }
+    }
+}

@@ -377,7 +377,7 @@ SDL_Texture* SdlCanvas::_tinted(const Font& font, std::string_view text, int siz
             return entry.tints[i].texture;
     }
     // Bounded: a text shown in many colours, or too many texts, fall back to tinting.
-    const size_t bytes = size_t(entry.width) * size_t(entry.height) * 4;
+    const size_t bytes = size_t(entry.ink.w) * size_t(entry.ink.h) * 4;
     if (entry.tint_count == SdlFont::MAX_TINTS ||
         _tinted_text_bytes + bytes > MAX_TINTED_TEXT_BYTES)
         return nullptr;
@@ -387,7 +387,18 @@ SDL_Texture* SdlCanvas::_tinted(const Font& font, std::string_view text, int siz
     SDL_Texture* texture = nullptr;
     if (SDL_Surface* surface =
             TTF_RenderUTF8_Blended(sized->font, key.c_str(), {color.r, color.g, color.b, 255})) {
-        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        // Only its lit pixels: the clear ones around them would be blended for nothing.
+        SDL_Surface* lit = nullptr;
+        if (surface->w == entry.width && surface->h == entry.height)
+            lit = SDL_CreateRGBSurfaceWithFormat(0, entry.ink.w, entry.ink.h, 32,
+                                                 surface->format->format);
+        if (lit) {
+            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+            SDL_Rect ink = entry.ink;
+            if (SDL_BlitSurface(surface, &ink, lit, nullptr) == 0)
+                texture = SDL_CreateTextureFromSurface(_renderer, lit);
+            SDL_FreeSurface(lit);
+        }
         SDL_FreeSurface(surface);
     }
     // Kept even when it failed, so a failure is not retried on every draw.
@@ -472,11 +483,25 @@ void SdlCanvas::draw_text(const Font& font, std::string_view text, const Vec2& b
         const SDL_Color c = to_sdl(color);
         if (c.a == 0)
             return;
-        SDL_Texture* own =
-            c.a == 255 ? _tinted(font, text, size, *entry, c) : _faded(font, text, size, *entry, c);
-        if (own) {
-            _blit(own, dest, Colors::WHITE);
-            return;
+        if (c.a == 255 && entry->ink.w <= 0)
+            return;  // nothing of it lights up
+        // Unturned, an opaque text is drawn from its lit pixels alone, placed on the whole pixel
+        // where the renderer would have put the whole texture.
+        if (c.a == 255 && _rotation == 0.0 && _scale == 1.0) {
+            if (SDL_Texture* lit = _tinted(font, text, size, *entry, c)) {
+                const SDL_FRect at = _output_rect(dest);
+                const Rect ink{
+                    (std::trunc(at.x) - _offset.x) / _scale - _translation.x + entry->ink.x,
+                    (std::trunc(at.y) - _offset.y) / _scale - _translation.y + entry->ink.y,
+                    double(entry->ink.w), double(entry->ink.h)};
+                _blit(lit, ink, Colors::WHITE);
+                return;
+            }
+        } else if (c.a != 255) {
+            if (SDL_Texture* own = _faded(font, text, size, *entry, c)) {
+                _blit(own, dest, Colors::WHITE);
+                return;
+            }
         }
     }
     _blit(entry->texture, dest, color);
