@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/sdl/kept_layer.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace {
@@ -89,17 +89,7 @@ void KeptImage::_prepare_plain() {
     const int h = _pixels->h;
     _add.assign(size_t(w) * size_t(h) * 4, 0);
     _keep.assign(size_t(w) * size_t(h) * 4, 256);
-    // Which channel each byte of a pixel holds in memory, as the shift of the 32-bit value.
-    std::array<int, 4> shift_of_byte{};
-    for (int shift = 0; shift < 32; shift += 8) {
-        const Uint32 one = Uint32(1) << shift;
-        std::array<Uint8, 4> bytes{};
-        std::memcpy(bytes.data(), &one, 4);
-        for (size_t b = 0; b < 4; ++b) {
-            if (bytes[b])
-                shift_of_byte[b] = shift;
-        }
-    }
+    const std::array<int, 4> shift_of_byte = channel_shift_of_byte();
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(_pixels->pixels) + y * _pixels->pitch);

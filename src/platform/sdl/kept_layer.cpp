@@ -14,20 +14,13 @@ void blend_uniform_row(Uint32 src, Uint32* dst, int w) {
     Uint32 constant = 0;
     for (int shift = 0; shift < 24; shift += 8)
         constant |= ((((src >> shift) & 0xFFU) * a) >> 8) << shift;
-    const Uint32 scales[4] = {keep, keep, keep, 256};  // blue, green, red, alpha
     std::array<Uint8, 4> add{};
     std::array<Uint16, 4> scale{};
     // In memory order, whatever the byte order.
     std::memcpy(add.data(), &constant, 4);
-    for (int channel = 0; channel < 4; ++channel) {
-        Uint32 one = Uint32(1) << (8 * channel);
-        std::array<Uint8, 4> bytes{};
-        std::memcpy(bytes.data(), &one, 4);
-        for (int i = 0; i < 4; ++i) {
-            if (bytes[size_t(i)])
-                scale[size_t(i)] = Uint16(scales[channel]);
-        }
-    }
+    const std::array<int, 4> shifts = channel_shift_of_byte();
+    for (size_t i = 0; i < 4; ++i)
+        scale[i] = Uint16(shifts[i] == 24 ? 256 : keep);
     auto* bytes = reinterpret_cast<Uint8*>(dst);
     for (int x = 0; x < w; ++x) {
         Uint8* p = bytes + 4 * x;

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 // A layer's picture kept in memory (ARGB8888), blended over a picture by the CPU. SDL's software
@@ -32,6 +34,22 @@ class KeptLayer {
     int _h = 0;
     bool _valid = false;
 };
+
+// For each byte of a 32-bit pixel in memory, the shift of the value's channel it holds (0 blue,
+// 8 green, 16 red, 24 alpha in ARGB8888), whatever the machine's byte order.
+inline std::array<int, 4> channel_shift_of_byte() {
+    std::array<int, 4> shifts{};
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 one = Uint32(1) << shift;
+        std::array<Uint8, 4> bytes{};
+        std::memcpy(bytes.data(), &one, 4);
+        for (size_t b = 0; b < 4; ++b) {
+            if (bytes[b])
+                shifts[b] = shift;
+        }
+    }
+    return shifts;
+}
 
 // One pixel: SDL's blend of an ARGB8888 source over an opaque destination.
 inline Uint32 blend_pixel(Uint32 src, Uint32 dst) {

@@ -11,8 +11,6 @@ namespace {
 constexpr double MAX_FRAME_SECONDS = 0.25;
 // The longest sleep of an idle loop, in case a wake-up is missed.
 constexpr double MAX_REST_SECONDS = 0.5;
-constexpr double VIEW_WIDTH_PX = ViewFit::VIEW_WIDTH;
-constexpr double VIEW_HEIGHT_PX = ViewFit::VIEW_HEIGHT;
 }  // namespace
 
 void SdlApp::frame(double delta) {
@@ -78,7 +76,8 @@ void SdlApp::_paint_screen(SDL_Texture* target) {
 
 bool SdlApp::_paints_window() const {
     if (!_flat_layers || _fit.prescale > 0 || _fit.scale != 1.0 || _fit.dest.x != 0.0 ||
-        _fit.dest.y != 0.0 || _output_size != Vec2{VIEW_WIDTH_PX, VIEW_HEIGHT_PX})
+        _fit.dest.y != 0.0 ||
+        _output_size != Vec2{double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)})
         return false;
     return std::none_of(_children.begin(), _children.end(), [](const Child& c) {
         return c.button ? c.button->visible && c.button->texture : c.layer->visible;

@@ -19,6 +19,16 @@ Texture wrap(SDL_Texture* texture, int w, int h, const std::string& name) {
     return std::make_shared<SdlTexture>(texture, w, h, name);
 }
 
+// A texture of the surface's pixels, marked opaque when every one of them is.
+Texture wrap_surface(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& name) {
+    if (!surface)
+        return nullptr;
+    Texture texture = wrap(texture_from_surface(renderer, surface), surface->w, surface->h, name);
+    if (texture)
+        static_cast<SdlTexture*>(texture.get())->opaque = surface_is_opaque(surface);
+    return texture;
+}
+
 // Width and height from a PNG's header; none when the file is not a readable PNG.
 bool png_size(const std::string& path, int& w, int& h) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
@@ -69,10 +79,7 @@ Texture SdlResources::load_texture(const std::string& relative_path) {
     if (png_size(path, w, h) && int64_t(w) * h >= DEFERRED_PIXELS) {
         texture = SdlTexture::deferred(_renderer, path, w, h, relative_path);
     } else if (SDL_Surface* surface = IMG_Load(path.c_str())) {
-        texture =
-            wrap(texture_from_surface(_renderer, surface), surface->w, surface->h, relative_path);
-        if (texture)
-            static_cast<SdlTexture*>(texture.get())->opaque = surface_is_opaque(surface);
+        texture = wrap_surface(_renderer, surface, relative_path);
         SDL_FreeSurface(surface);
     }
     if (!texture)
@@ -104,18 +111,9 @@ Texture SdlResources::create_texture(int width, int height, const std::vector<ui
         return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* texture = texture_from_surface(_renderer, surface);
+    Texture made = wrap_surface(_renderer, surface, name);
     if (surface)
         SDL_FreeSurface(surface);
-    if (!texture)
-        return nullptr;
-    Texture made = wrap(texture, width, height, name);
-    bool opaque = true;
-    for (size_t i = 3; i < static_cast<size_t>(width) * static_cast<size_t>(height) * 4 && opaque;
-         i += 4)
-        opaque = rgba[i] == 255;
-    if (made)
-        static_cast<SdlTexture*>(made.get())->opaque = opaque;
     return made;
 }
 
