@@ -329,16 +329,22 @@ class WindowedAppTest : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             app->frame(1.0 / 60);
     }
-    // What the window shows (ARGB8888); empty when it cannot be read or is not the view's size.
-    std::vector<Uint32> window_pixels() {
+    // What the window shows of the view (ARGB8888), a pixel of the view for each `scale` pixels
+    // of the window; empty when it cannot be read or is not the view's size times `scale`.
+    std::vector<Uint32> window_pixels(int scale = 1) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(app->renderer(), &w, &h);
-        if (w != 1152 || h != 608)
+        if (w != 1152 * scale || h != 608 * scale)
             return {};
-        std::vector<Uint32> shown(size_t(w * h));
-        if (SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+        std::vector<Uint32> whole(size_t(w * h));
+        if (SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, whole.data(),
                                  w * 4) != 0)
             return {};
+        std::vector<Uint32> shown(size_t(1152 * 608));
+        for (int y = 0; y < 608; ++y) {
+            for (int x = 0; x < 1152; ++x)
+                shown[size_t(y * 1152 + x)] = whole[size_t(y * scale * w + x * scale)];
+        }
         return shown;
     }
     // The pixels where `shown` differs from a screenshot of the view taken now; -1 without one.
@@ -421,7 +427,9 @@ class StripeLayer : public Layer {
 };
 
 // The window shows what a screenshot of the view shows, pixel for pixel, however the layers and
-// buttons are composed for it; a layer that repaints shows its new picture, a button its tint.
+// buttons are composed for it (on the window's own pixels at 1x, in a picture of their own at
+// 2x); a layer that repaints shows its new picture, a button its tint; a window that asks for
+// its picture again gets the same, the layers put on once.
 TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
     TouchButton button = graded_button(*app);
     StripeLayer stripes;
@@ -431,27 +439,40 @@ TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
         double band_y;
         Color modulate;
         Vec2 position;
+        bool asked_again;
     };
-    const std::vector<Case> cases = {{100.0, Colors::WHITE, {480, 80}},
-                                     {300.0, {1, 1, 1, 0.5}, {480, 80}},
-                                     {300.0, {1.5, 1.2, 0.6, 0.8}, {480.6, 80.4}}};
-    for (const auto& [band_y, modulate, position] : cases) {
-        SCOPED_TRACE(testing::Message() << band_y << " " << modulate.r << " " << modulate.a);
-        stripes.band_y = band_y;
-        stripes.queue_redraw();
-        button.modulate = modulate;
-        button.position = position;
-        const int64_t presented = app->present_count();
-        frames(3);
-        ASSERT_GT(app->present_count(), presented);
-        const std::vector<Uint32> shown = window_pixels();
-        ASSERT_EQ(shown.size(), size_t(1152 * 608));
-        EXPECT_EQ(pixels_unlike_a_screenshot(shown), 0);
-        const int w = 1152;
-        // The band is where the layer last put it.
-        const auto red = [&](double y) { return int(shown[size_t(y * w + 10)] >> 16 & 0xFFU); };
-        EXPECT_GT(red(band_y + 5), 120);
-        EXPECT_LT(red(400 - band_y + 5), 30);
+    // Only what a case asks for is painted.
+    PulsingScreen::pulse = false;
+    const std::vector<Case> cases = {{100.0, Colors::WHITE, {480, 80}, false},
+                                     {300.0, {1, 1, 1, 0.5}, {480, 80}, false},
+                                     {300.0, {1.5, 1.2, 0.6, 0.8}, {480.6, 80.4}, false},
+                                     {300.0, {1.5, 1.2, 0.6, 0.8}, {480.6, 80.4}, true}};
+    for (const int scale : {1, 2}) {
+        SDL_SetWindowSize(app->window(), 1152 * scale, 608 * scale);
+        for (const auto& [band_y, modulate, position, asked_again] : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << ": " << band_y << " " << modulate.r << " "
+                         << modulate.a << " " << asked_again);
+            if (asked_again) {
+                app->refit({1152.0 * scale, 608.0 * scale}, {1152.0 * scale, 608.0 * scale});
+            } else {
+                stripes.band_y = band_y;
+                stripes.queue_redraw();
+                button.modulate = modulate;
+                button.position = position;
+            }
+            const int64_t presented = app->present_count();
+            frames(3);
+            ASSERT_GT(app->present_count(), presented);
+            const std::vector<Uint32> shown = window_pixels(scale);
+            ASSERT_EQ(shown.size(), size_t(1152 * 608));
+            EXPECT_EQ(pixels_unlike_a_screenshot(shown), 0);
+            const int w = 1152;
+            // The band is where the layer last put it.
+            const auto red = [&](double y) { return int(shown[size_t(y * w + 10)] >> 16 & 0xFFU); };
+            EXPECT_GT(red(band_y + 5), 120);
+            EXPECT_LT(red(400 - band_y + 5), 30);
+        }
     }
 }
 

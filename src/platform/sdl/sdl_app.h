@@ -144,9 +144,21 @@ class SdlApp : public Host {
     void _paint_pending();
     // The screen's draw pass onto `target` (null: the window).
     void _paint_screen(SDL_Texture* target);
-    // Nothing lies over the screen and the window shows it pixel for pixel on SDL's software
-    // renderer: the screen is painted straight into the window, sparing a copy of the view.
+    // The window shows the view pixel for pixel on SDL's software renderer, and nothing lies
+    // over the screen or what does can be put on the window's own pixels: the screen is painted
+    // straight into the window, sparing copies of the view.
     bool _paints_window() const;
+    // The pixels the software renderer draws the window's picture into, when they can be
+    // written (see `_window_pixels_shared`); null otherwise.
+    SDL_Surface* _window_pixels() const;
+    // The visible buttons and layers on the window's pixels after the screen's; false (nothing
+    // put) when they cannot be.
+    bool _put_children_on_window();
+    bool _any_child_shown() const;
+    // Every visible button's and layer's picture in memory; false when one cannot be read.
+    bool _keep_children();
+    // The visible buttons and layers blended onto `surface`, in attach order.
+    void _put_children_onto(SDL_Surface* surface) const;
     void _compose(const ViewFit& fit, bool with_layers = true);
     void _compose_prescaled(const ViewFit& fit);
     // Composes the view with its layers blended by the CPU into one picture and puts that on
@@ -224,6 +236,9 @@ class SdlApp : public Host {
     bool _live_input = true;
     // On SDL's software renderer a present blends the layers on the CPU: see KeptLayer.
     bool _flat_layers = false;
+    // That renderer draws into the window's own surface, as SDL's software renderer does, which
+    // was checked by drawing into it: the layers can be put straight onto those pixels.
+    bool _window_pixels_shared = false;
     Vec2 _output_size;                           // the window's drawable size, in pixels
     bool _screen_in_window = false;              // the last paint went straight to the window
     bool _window_fresh = false;                  // and the window holds it, not presented yet

@@ -79,9 +79,7 @@ bool SdlApp::_paints_window() const {
         _fit.dest.y != 0.0 ||
         _output_size != Vec2{double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)})
         return false;
-    return std::none_of(_children.begin(), _children.end(), [](const Child& c) {
-        return c.button ? c.button->visible && c.button->texture : c.layer->visible;
-    });
+    return _window_pixels_shared || !_any_child_shown();
 }
 
 void SdlApp::_paint_pending() {

@@ -25,6 +25,30 @@ void clear_letterbox(SDL_Renderer* renderer, const ViewFit& fit) {
     }
 }
 
+// Whether `renderer` draws into the window's own surface, as SDL's software renderer does for a
+// window: two colours drawn into a corner are found in that surface's memory.
+bool draws_into_window_surface(SDL_Renderer* renderer, SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4)
+        return false;
+    const Uint32 colour_bits = ~surface->format->Amask;
+    bool found = true;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    for (const SDL_Color c : {SDL_Color{1, 2, 3, 255}, SDL_Color{200, 100, 50, 255}}) {
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        SDL_RenderDrawPoint(renderer, 0, 0);
+        SDL_RenderFlush(renderer);
+        const Uint32 pixel = *static_cast<const Uint32*>(surface->pixels);
+        found = found &&
+                (pixel & colour_bits) == (SDL_MapRGB(surface->format, c.r, c.g, c.b) & colour_bits);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderFlush(renderer);
+    return found;
+}
+
 }  // namespace
 
 bool SdlApp::renders_on_cpu(SDL_Renderer* renderer) {
@@ -125,6 +149,10 @@ bool SdlApp::_open_window(std::string& error) {
             }
             _flat_layers = _opaque_format == SDL_PIXELFORMAT_ARGB8888 ||
                            _opaque_format == SDL_PIXELFORMAT_RGB888;
+            // SDL documents the window's surface as not for use beside a renderer, so the
+            // layers go onto it only where this renderer is seen to draw into it.
+            _window_pixels_shared = _flat_layers && window_format == _opaque_format &&
+                                    draws_into_window_surface(_renderer, _window);
         }
     }
     // After the renderer's choice: trying OpenGL makes a new window, where SDL first put it.
@@ -282,16 +310,8 @@ bool SdlApp::_compose_flat() {
         if (_flat_picture)
             SDL_SetTextureBlendMode(_flat_picture, SDL_BLENDMODE_NONE);
     }
-    if (!_flat_picture)
+    if (!_flat_picture || !_keep_children())
         return false;
-    for (Child& child : _children) {
-        if (child.layer && child.layer->visible && !child.kept.valid() &&
-            !child.kept.read(_renderer, child.texture, VIEW_W, VIEW_H))
-            return false;
-        if (child.button && child.button->visible && child.button->texture &&
-            !child.image.keep(_renderer, child.button->texture))
-            return false;
-    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(_flat_picture, nullptr, &pixels, &pitch) != 0)
@@ -306,15 +326,8 @@ bool SdlApp::_compose_flat() {
             SDL_FreeSurface);
         ok = _flat_surface != nullptr;
     }
-    for (const Child& child : _children) {
-        if (!ok)
-            break;
-        if (child.button && child.button->visible && child.button->texture)
-            child.image.draw_onto(_flat_surface.get(), child.button->position,
-                                  child.button->modulate);
-        else if (child.layer && child.layer->visible)
-            child.kept.blend_onto(pixels, pitch);
-    }
+    if (ok)
+        _put_children_onto(_flat_surface.get());
     SDL_UnlockTexture(_flat_picture);
     if (!ok)
         return false;
@@ -322,6 +335,62 @@ bool SdlApp::_compose_flat() {
     SDL_FRect dest{float(_fit.dest.x), float(_fit.dest.y), float(_fit.dest.w), float(_fit.dest.h)};
     SDL_SetTextureScaleMode(_flat_picture, SDL_ScaleModeNearest);
     SDL_RenderCopyF(_renderer, _flat_picture, nullptr, &dest);
+    return true;
+}
+
+bool SdlApp::_any_child_shown() const {
+    return std::any_of(_children.begin(), _children.end(), [](const Child& c) {
+        return c.button ? c.button->visible && c.button->texture : c.layer->visible;
+    });
+}
+
+bool SdlApp::_keep_children() {
+    for (Child& child : _children) {
+        if (child.layer && child.layer->visible && !child.kept.valid() &&
+            !child.kept.read(_renderer, child.texture, VIEW_W, VIEW_H))
+            return false;
+        if (child.button && child.button->visible && child.button->texture &&
+            !child.image.keep(_renderer, child.button->texture))
+            return false;
+    }
+    return true;
+}
+
+void SdlApp::_put_children_onto(SDL_Surface* surface) const {
+    for (const Child& child : _children) {
+        if (child.button && child.button->visible && child.button->texture)
+            child.image.draw_onto(surface, child.button->position, child.button->modulate);
+        else if (child.layer && child.layer->visible)
+            child.kept.blend_onto(surface->pixels, surface->pitch);
+    }
+}
+
+SDL_Surface* SdlApp::_window_pixels() const {
+    if (!_window_pixels_shared)
+        return nullptr;
+    // The software renderer fetches the window's surface again after a resize; until it has,
+    // the two may not agree.
+    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    int w = 0;
+    int h = 0;
+    if (!surface || SDL_MUSTLOCK(surface) || surface->format->format != _opaque_format ||
+        SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || surface->w != w || surface->h != h)
+        return nullptr;
+    return surface;
+}
+
+bool SdlApp::_put_children_on_window() {
+    if (!_any_child_shown())
+        return true;
+    if (!_keep_children())
+        return false;
+    // The screen's drawing is queued; the pixels must hold it first.
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderFlush(_renderer);
+    SDL_Surface* surface = _window_pixels();
+    if (!surface || surface->w != VIEW_W || surface->h != VIEW_H)
+        return false;
+    _put_children_onto(surface);
     return true;
 }
 
@@ -333,6 +402,11 @@ void SdlApp::_present() {
         if (!_window_fresh)
             _paint_screen(nullptr);
         _window_fresh = false;
+        if (!_put_children_on_window()) {
+            _paint_screen(_screen_texture);
+            SDL_SetRenderTarget(_renderer, nullptr);
+            _compose(_fit);
+        }
         SDL_RenderPresent(_renderer);
         ++_present_count;
         return;
