@@ -363,3 +363,77 @@ TEST_F(SdlCanvasTest, TextLandsOnTheWholePixelTheRendererPicks) {
         }
     }
 }
+
+// Where the canvas writes a pass's first fill of the whole target straight into the target's
+// memory, the picture is what SDL's own fill gives, pixel for pixel, whatever is drawn first and
+// over it: in both formats a window's memory comes in, and where the renderer queues its drawing
+// (as it does for a window when left to choose).
+TEST_F(SdlCanvasTest, AFillWrittenIntoTheTargetsMemoryLooksAsSdlsOwn) {
+    using Draw = std::function<void(SdlCanvas&, const Texture&)>;
+    const std::vector<std::pair<std::string, Draw>> cases = {
+        {"nothing drawn", [](SdlCanvas&, const Texture&) {}},
+        {"an opaque fill of the whole view, then more",
+         [](SdlCanvas& c, const Texture& spot) {
+             c.fill_rect({-4, -4, 80, 80}, {0.2, 0.6, 0.9, 1});
+             c.draw_texture(spot, {30, 30});
+             c.fill_rect({0, 10, 64, 2}, Colors::BLACK.with_alpha(0.4));
+         }},
+        {"a texture first, then a fill of the whole view",
+         [](SdlCanvas& c, const Texture& spot) {
+             c.draw_texture(spot, {30, 30});
+             c.fill_rect({0, 0, 64, 64}, Colors::GREEN);
+         }},
+        {"a part filled first",
+         [](SdlCanvas& c, const Texture&) {
+             c.fill_rect({0, 0, 32, 64}, Colors::RED);
+         }},
+        {"a translucent fill of the whole view",
+         [](SdlCanvas& c, const Texture&) {
+             c.fill_rect({0, 0, 64, 64}, Colors::RED.with_alpha(0.5));
+         }},
+    };
+    const auto check = [&](SDL_Renderer* drawer, SDL_Surface* memory) {
+        SdlCanvas drawing(drawer);
+        SdlResources made(drawer, MIRETHUL_RUNTIME_ROOT);
+        const std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+        const Texture spot = made.create_texture(4, 4, rgba, "spot");
+        const auto picture = [&](const Draw& draw, bool into_memory) {
+            // What the last pass left, which the next must not show, perhaps still queued.
+            SDL_SetRenderDrawColor(drawer, 255, 255, 255, 255);
+            SDL_RenderClear(drawer);
+            drawing.reset_transform();
+            drawing.set_target_pixels(into_memory ? memory : nullptr);
+            drawing.begin_pass({10, 20, 80, 255}, SIZE, SIZE);
+            draw(drawing, spot);
+            drawing.end_pass();
+            drawing.set_target_pixels(nullptr);
+            SDL_RenderFlush(drawer);
+            const auto* bytes = static_cast<const Uint8*>(memory->pixels);
+            return std::vector<Uint8>(bytes, bytes + memory->pitch * memory->h);
+        };
+        for (const auto& [name, draw] : cases) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(picture(draw, true), picture(draw, false));
+        }
+    };
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* memory = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format);
+        ASSERT_NE(memory, nullptr);
+        SDL_Renderer* drawer = SDL_CreateSoftwareRenderer(memory);
+        ASSERT_NE(drawer, nullptr);
+        check(drawer, memory);
+        SDL_DestroyRenderer(drawer);
+        SDL_FreeSurface(memory);
+    }
+    SCOPED_TRACE("a window's renderer, queueing");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window* queued_window = SDL_CreateWindow("queued", 0, 0, SIZE, SIZE, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(queued_window, nullptr);
+    SDL_Renderer* queued = SDL_CreateRenderer(queued_window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+    ASSERT_NE(queued, nullptr);
+    check(queued, SDL_GetWindowSurface(queued_window));
+    SDL_DestroyRenderer(queued);
+    SDL_DestroyWindow(queued_window);
+}

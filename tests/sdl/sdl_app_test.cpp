@@ -312,6 +312,8 @@ class WindowedAppTest : public ::testing::Test {
         PulsingScreen::pulse = true;
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Drawing queued as in the game, whose renderer is left to SDL's choice.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         AppOptions options;
         options.asset_root = MIRETHUL_RUNTIME_ROOT;
         app = std::make_unique<SdlApp>(options, data);
@@ -324,6 +326,10 @@ class WindowedAppTest : public ::testing::Test {
             "title");
         app->start();
         frames(6);
+    }
+    void TearDown() override {
+        app.reset();
+        SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -178,10 +178,28 @@ void SdlCanvas::end_pass() {
 
 void SdlCanvas::_clear() {
     _clear_pending = false;
+    if (_fill_target_pixels(_clear_color))
+        return;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _clear_color.r, _clear_color.g, _clear_color.b,
                            _clear_color.a);
     SDL_RenderClear(_renderer);
+}
+
+bool SdlCanvas::_fill_target_pixels(SDL_Color color) {
+    SDL_Surface* target = _target_pixels;
+    if (!target || color.a != 255 || target->w != _pass_width || target->h != _pass_height ||
+        target->format->BytesPerPixel != 4 || SDL_MUSTLOCK(target))
+        return false;
+    SDL_RenderFlush(_renderer);
+    // The value SDL's own fill would write.
+    const Uint32 value = SDL_MapRGBA(target->format, color.r, color.g, color.b, color.a);
+    for (int y = 0; y < target->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                              size_t(y) * size_t(target->pitch));
+        std::fill(row, row + target->w, value);
+    }
+    return true;
 }
 
 void SdlCanvas::_fill_quad(const Vec2 corners[4], const Color& color) {
@@ -201,8 +219,11 @@ void SdlCanvas::_fill_local_rect(const Rect& rect, const Color& color) {
         SDL_Color c = to_sdl(color);
         SDL_FRect r = _output_rect(rect);
         if (_clear_pending && c.a == 255 && r.x <= 0.0F && r.y <= 0.0F &&
-            r.x + r.w >= float(_pass_width) && r.y + r.h >= float(_pass_height))
+            r.x + r.w >= float(_pass_width) && r.y + r.h >= float(_pass_height)) {
             _clear_pending = false;  // this fill covers every pixel the clear would have
+            if (_fill_target_pixels(c))
+                return;
+        }
         _settle();
         // An opaque colour is a plain fill: the software renderer then copies pixels instead
         // of blending each one, which is what makes a full repaint cheap.

@@ -122,6 +122,11 @@ class SdlCanvas : public Canvas {
     void begin_pass(SDL_Color clear, int width, int height);
     // Ends the pass: a pass that drew nothing still leaves its target cleared.
     void end_pass();
+    // The memory the renderer draws the current target into, where it may be written directly
+    // (null: not known). A pass's first fill of the whole target then goes straight into it:
+    // SDL's own fill bypasses the cache, so what is drawn and blended over the fill next would
+    // read it back from memory.
+    void set_target_pixels(SDL_Surface* pixels) { _target_pixels = pixels; }
 
     // Text textures made so far (each distinct font, size and string once).
     size_t text_textures_made() const { return _text_textures_made; }
@@ -145,6 +150,9 @@ class SdlCanvas : public Canvas {
             _clear();
     }
     void _clear();
+    // The whole target filled with an opaque `color` through `_target_pixels`, after anything
+    // queued before; false (nothing done) when those are not known or not the pass's size.
+    bool _fill_target_pixels(SDL_Color color);
     SdlFont::Text* _text(const Font& font, std::string_view text, int size, int& ascent);
     // The text's texture in this colour, made on first use; null when none is kept for it.
     SDL_Texture* _tinted(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
@@ -164,6 +172,7 @@ class SdlCanvas : public Canvas {
     SDL_Color _clear_color{};
     int _pass_width = 0;
     int _pass_height = 0;
+    SDL_Surface* _target_pixels = nullptr;
     size_t _text_textures_made = 0;
     size_t _tinted_texts_made = 0;
     size_t _tinted_text_bytes = 0;
