@@ -67,7 +67,8 @@ std::optional<double> SdlApp::rest_seconds() const {
 void SdlApp::_paint_screen(SDL_Texture* target) {
     SDL_SetRenderTarget(_renderer, target);
     _canvas->reset_transform();
-    _canvas->set_target_pixels(target ? nullptr : _window_pixels());
+    // A fill kept in the cache is worth its cost where layers are blended over it next.
+    _canvas->set_target_pixels(target || !_any_child_shown() ? nullptr : _window_pixels());
     _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
     _screen->draw(*_canvas);
     _canvas->end_pass();
