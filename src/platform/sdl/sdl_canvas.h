@@ -79,14 +79,14 @@ struct SdlFont : FontData {
     std::map<int, Sized> sizes;
 };
 
-// How a texture drawn with `modulate` is tinted: its colour and alpha modulation, and, for a
-// channel above 1, the part above drawn added on top.
 // Every pixel of the surface is fully opaque.
 bool surface_is_opaque(SDL_Surface* surface);
 // A texture of the surface's pixels, held as ARGB8888: SDL's software renderer blends that
 // over the view's picture with its fast blitter (other layouts take a slower, generic one).
 SDL_Texture* texture_from_surface(SDL_Renderer* renderer, SDL_Surface* surface);
 
+// How a texture drawn with `modulate` is tinted: its colour and alpha modulation, and, for a
+// channel above 1, the part above drawn added on top.
 struct TextureTint {
     SDL_Color color{};
     bool overbright = false;
