@@ -4,6 +4,12 @@
 #include "game.h"
 #include "volume_control.h"
 
+namespace {
+bool is_direction(Action action) {
+    return action <= Action::UI_DOWN_RIGHT;
+}
+}  // namespace
+
 void GameScreen::handle_input(const InputEvent& event) {
     // One physical press or release chooses once, wherever its first taken event went.
     if (event.stroke != 0 && event.stroke == _taken_stroke)
@@ -21,6 +27,7 @@ bool GameScreen::_route_input(const InputEvent& event) {
     // the chest prompt too (it is drawn on top of it).
     if (event.type == InputType::FOCUS_LOST) {
         _disarm_act();
+        _tapped_direction = Action::NONE;
         if (!dead && !_overlays.freezes_play())
             pause_menu.open();
         return true;
@@ -71,6 +78,8 @@ bool GameScreen::_route_input(const InputEvent& event) {
 
 bool GameScreen::_route_to_world(const InputEvent& event) {
     const bool fight = _is_fight_active();
+    if (event.type == InputType::ACTION_PRESS && !event.repeat && is_direction(event.action))
+        _tapped_direction = event.action;
     const bool on_button = touch_controls.get_action_button_rect().contains(event.position);
 
     // A press arms the release of the same source; a release spends its own arm.
