@@ -113,5 +113,6 @@ void GameScreen::dump_state(nlohmann::json& out) const {
         {"chest_popup", chest_popup.dump_state()}, {"death", death_anim.dump_state()},
         {"victory", victory_screen.dump_state()},  {"touch_controls", touch_controls.dump_state()}};
     game["save_path"] = _saves.get_save_path(_saves.active_slot);
+    game["travel"] = _travel_dump();
     out["game"] = game;
 }
