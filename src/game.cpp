@@ -52,6 +52,7 @@ void GameScreen::start() {
 void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
     _disarm_act();
     _tapped_direction = Action::NONE;
+    _stop_travel();
     fog.reset();
     current_combat.reset();
     wander_timer = WANDER_INTERVAL;
@@ -101,8 +102,12 @@ void GameScreen::update(double delta) {
     if (_overlays.any_showing())
         _disarm_act();
     // A tap belongs to the moment it was made: not to after a menu, a death or a fight.
-    if (_overlays.any_showing() || _is_fight_active())
+    if (_overlays.any_showing() || _is_fight_active()) {
         _tapped_direction = Action::NONE;
+        _stop_travel();
+    }
+    if (_overlays.any_showing())
+        _gestures.cancel();
     _refresh_action_label();
     if (_overlays.freezes_play()) {
         // Play is frozen: only the overlay's pulse moves.
@@ -121,6 +126,8 @@ void GameScreen::update(double delta) {
         death_anim.update(delta, _host.view_size());
         return;
     }
+    if (std::optional<Vec2> look = _gestures.update(delta))
+        _look_at(*look);
     // The prompt belongs to the chest under the hero; a teleport may have taken him away.
     if (chest_popup.is_open() && !dungeon->has_chest_at(player.pos))
         chest_popup.close();
@@ -170,8 +177,12 @@ void GameScreen::update(double delta) {
     }
 
     // The chest prompt is a question: the hero stays on the chest until it is answered.
-    if (timer_expired(move_timer) && !chest_popup.is_open())
-        _update_movement();
+    if (timer_expired(move_timer) && !chest_popup.is_open()) {
+        if (_travel_target != NO_POS)
+            _travel_step();
+        else
+            _update_movement();
+    }
 }
 
 void GameScreen::_update_message_row(double delta) {

@@ -18,6 +18,7 @@
 #include "player.h"
 #include "scanline_overlay.h"
 #include "touch_controls.h"
+#include "travel.h"
 #include "ui/chest_popup.h"
 #include "ui/death_animation.h"
 #include "ui/game_actions.h"
@@ -137,6 +138,18 @@ class GameScreen : public Screen, private GameActions {
     bool _route_to_world(const InputEvent& event);
     void _disarm_act() { _act_armed = {}; }
 
+    // Walking to a tapped cell and looking at one (game_travel.cpp).
+    std::optional<GridPos> _cell_at(Vec2 point) const;  // the dungeon area's cell under a point
+    void _route_pointer(const InputEvent& event, bool& taken);
+    bool _on_tap(Vec2 point);
+    void _stop_travel();
+    void _travel_step();
+    uint64_t _monsters_in_sight() const;  // by their index in the floor's list
+    void _look_at(Vec2 point);
+    std::string _describe_cell(const GridPos& cell) const;
+    void _draw_travel_mark(Canvas& canvas);
+    nlohmann::json _travel_dump() const;
+
     // Monsters and fights (game_encounters.cpp).
     bool _has_line_of_sight(const GridPos& from_pos, const GridPos& to_pos,
                             int64_t max_range) const;
@@ -232,6 +245,12 @@ class GameScreen : public Screen, private GameActions {
     // The last direction pressed in the world since the last move tick: a tap released before
     // that tick still takes its one step there.
     Action _tapped_direction = Action::NONE;
+    // Where a tap sent the hero (NO_POS: nowhere), and which monsters he saw on the way.
+    GridPos _travel_target = NO_POS;
+    uint64_t _travel_seen = 0;
+    TravelPlanner _travel_planner;
+    TravelPlanner::Mask _travel_passable{};
+    PointerGestures _gestures;
     // The stroke of the last event that was taken: its siblings (Enter's key-down beside its
     // "ui_action" press, a finger's left release beside the ACT release) are dropped.
     uint64_t _taken_stroke = 0;

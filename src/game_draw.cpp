@@ -77,6 +77,7 @@ void GameScreen::_draw_game_world(Canvas& canvas) {
         if (fog.is_revealed(chest))
             _draw_tile_texture(canvas, _chest_texture, chest.x, chest.y);
     }
+    _draw_travel_mark(canvas);
     for (const Enemy& enemy : d.enemies) {
         if (enemy.is_alive && fog.is_revealed(enemy.pos))
             _draw_enemy(canvas, enemy);

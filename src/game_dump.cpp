@@ -113,5 +113,6 @@ void GameScreen::dump_state(nlohmann::json& out) const {
     overlays["touch_controls"] = touch_controls.dump_state();
     game["overlays"] = overlays;
     game["save_path"] = _saves.get_save_path(_saves.active_slot);
+    game["travel"] = _travel_dump();
     out["game"] = game;
 }

@@ -22,12 +22,29 @@ bool GameScreen::_route_input(const InputEvent& event) {
     const bool fight = _is_fight_active();
     const bool dead = player.hp <= 0;
 
+    // A walk to a tapped cell ends with any other input; a new tap starts a new one on release.
+    switch (event.type) {
+        case InputType::KEY_DOWN:
+        case InputType::ACTION_PRESS:
+        case InputType::MOUSE_PRESS:
+        case InputType::WHEEL_UP:
+        case InputType::WHEEL_DOWN:
+        case InputType::TOUCH_DRAG:
+        case InputType::FOCUS_LOST:
+            if (event.key != Key::MODIFIER)
+                _stop_travel();
+            break;
+        default:
+            break;
+    }
+
     // The world waits while the player is away, so a notification never costs a life. The
     // spell menu and the victory screen freeze it already; elsewhere the pause menu opens, over
     // the chest prompt too (it is drawn on top of it).
     if (event.type == InputType::FOCUS_LOST) {
         _disarm_act();
         _tapped_direction = Action::NONE;
+        _gestures.cancel();
         if (!dead && !_overlays.freezes_play())
             pause_menu.open();
         return true;
@@ -88,6 +105,11 @@ bool GameScreen::_route_to_world(const InputEvent& event) {
     const bool fight = _is_fight_active();
     if (event.type == InputType::ACTION_PRESS && !event.repeat && is_direction(event.action))
         _tapped_direction = event.action;
+    // Taps and long presses on the dungeon's cells, and the pointer resting on one.
+    bool tapped = false;
+    _route_pointer(event, tapped);
+    if (tapped)
+        return true;
     const bool on_button = touch_controls.get_action_button_rect().contains(event.position);
 
     // A press arms the release of the same source; a release spends its own arm.
