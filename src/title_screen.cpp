@@ -337,6 +337,9 @@ void TitleScreen::draw(Canvas& canvas) {
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
     Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
+    if (_saves.held_elsewhere())
+        Ui::draw_text_centered(canvas, font, SaveManager::HELD_ELSEWHERE_MESSAGE, SCREEN_SIZE,
+                               SCREEN_SIZE.y - 64, 16, Colors::ORANGE);
     if (confirming_delete)
         _draw_confirm_dialog(canvas);
     if (instructions_screen.is_open())
@@ -435,5 +438,6 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"delete_selected", delete_selected},
                     {"dialog_delete_selected", dialog_delete_selected},
                     {"instructions", instructions_screen.dump_state()},
-                    {"credits", credits_screen.dump_state()}};
+                    {"credits", credits_screen.dump_state()},
+                    {"notice", _saves.held_elsewhere() ? SaveManager::HELD_ELSEWHERE_MESSAGE : ""}};
 }
