@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -262,6 +263,31 @@ TEST(OddFileTest, ADataFolderNamedInAnotherEncodingDumpsAndSaves) {
     EXPECT_FALSE(nlohmann::json::parse(*last, nullptr, false).is_discarded()) << *last;
     EXPECT_EQ(game.finish(), 0);
     expect_whole_save(data + "/" + SaveManager::file_name(0));
+
+    // A recording made there carries the folder's name; its replay dumps it the same way and
+    // leaves no temporary folder of its own behind.
+    GameRunner runner;
+    GameRun recorded = runner.run(
+        {"--headless", "--seed", "7", "--data-dir", data, "--record", folder.file("run.rec")},
+        "action ui_action\nframes 5\n");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string tmp = folder.file("replays");
+    fs::create_directories(tmp);
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    GameRun replayed =
+        runner.run({"--headless", "--replay", folder.file("run.rec"), "--dump-state", "-"});
+    if (before)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    nlohmann::json replay_dump = nlohmann::json::parse(replayed.out, nullptr, false);
+    ASSERT_TRUE(replay_dump.is_object()) << replayed.out;
+    EXPECT_EQ(replay_dump["game"]["save_path"],
+              folder.file("caf\xEF\xBF\xBD") + "/" + SaveManager::file_name(0));
+    EXPECT_TRUE(entries(tmp).empty());
 }
 
 // While standard output carries the dump, it holds nothing else: the log goes to standard error.
