@@ -241,6 +241,7 @@ TEST_F(TravelTest, AMonsterComingIntoSightStopsItAndOneInTheWayIsNeverAttacked) 
     EXPECT_TRUE(target().is_null());
     EXPECT_FALSE(Access::is_fight_active(game));
     EXPECT_NE(game.player.pos, at('.', 8));
+    EXPECT_EQ(last_message(), "Slime in sight!");
 
     // One standing on the way blocks the walk: no fight.
     set_floor({"@M...", "#####"});
