@@ -40,7 +40,13 @@ bool load_script_file(const std::string& path, std::vector<ScriptCommand>& comma
             }
             frames = command.at_frame;
         }
+        // Each line's frames are bounded, so this sum cannot overflow before it is refused.
         frames += frames_advanced(command, fps);
+        if (frames > MAX_SCRIPT_FRAMES) {
+            error = "script line " + std::to_string(number) + ": the script would run more than " +
+                    std::to_string(MAX_SCRIPT_FRAMES) + " frames";
+            return false;
+        }
         commands.push_back(std::move(parsed.command));
     }
     return true;
