@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,3 +51,6 @@ inline constexpr size_t MAX_RECORDING_LINE = size_t{1} << 20;
 // writes files, is refused, since a replay must never do more than replay.
 bool load_recording(const std::string& path, int64_t slot_count, Recording& recording,
                     std::string& error);
+// The same from an open file, which messages call `name`.
+bool read_recording(std::FILE* file, const std::string& name, int64_t slot_count,
+                    Recording& recording, std::string& error);

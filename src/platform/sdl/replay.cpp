@@ -200,17 +200,22 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
         error = "cannot read recording " + printable(path);
         return false;
     }
-    const std::string too_large = "recording " + printable(path) + " is larger than " +
+    return read_recording(file.get(), path, slot_count, recording, error);
+}
+
+bool read_recording(std::FILE* file, const std::string& name, int64_t slot_count,
+                    Recording& recording, std::string& error) {
+    const std::string too_large = "recording " + printable(name) + " is larger than " +
                                   std::to_string(MAX_RECORDING_BYTES >> 20) +
                                   " MiB, more than any recorded run; it is not read";
     // A regular file says its size at once: nothing of one too large is read.
     struct stat st;
-    if (::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
         st.st_size > MAX_RECORDING_BYTES) {
         error = too_large;
         return false;
     }
-    BoundedLines lines(file.get());
+    BoundedLines lines(file);
     HeadReader head(recording.start, slot_count);
     bool in_body = false;
     int64_t frames = 0;

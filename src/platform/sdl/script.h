@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/sdl/raw_input.h"
@@ -86,3 +88,9 @@ int64_t frames_advanced(const ScriptCommand& command, double fps);
 // Frames that cover `seconds` of game time at `fps` (at least that much time), at most
 // MAX_SCRIPT_FRAMES.
 int64_t frames_for_seconds(double seconds, double fps);
+
+// Reads a whole script; on the first bad line returns false with `error` naming it. A frame
+// stamp ("@F") that lies before the frames the lines above it run (at `fps`) is a bad line, and
+// so is one that takes the script past MAX_SCRIPT_FRAMES.
+bool read_script(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error,
+                 double fps = 60.0);
