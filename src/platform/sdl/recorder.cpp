@@ -32,6 +32,10 @@ RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLe
                 log_error("cannot read " + data_dir.full_path(name) +
                           "; the recording starts without it");
         }
+        // Base64 takes 4 bytes for 3; a replay refuses a longer line than it reads.
+        if (save && (save->size() + 2) / 3 * 4 + 16 > MAX_RECORDING_LINE)
+            log_error("the save " + data_dir.full_path(name) +
+                      " is too large for a recording's line; the recording will not replay");
         start.saves.push_back(std::move(save));
     }
     return start;
