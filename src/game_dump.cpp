@@ -108,10 +108,11 @@ void GameScreen::dump_state(nlohmann::json& out) const {
                                 {"color", {c.r, c.g, c.b, c.a}}};
     }
 
-    game["overlays"] = {
-        {"pause_menu", pause_menu.dump_state()},   {"spell_menu", spell_menu.dump_state()},
-        {"chest_popup", chest_popup.dump_state()}, {"death", death_anim.dump_state()},
-        {"victory", victory_screen.dump_state()},  {"touch_controls", touch_controls.dump_state()}};
+    nlohmann::json overlays = nlohmann::json::object();
+    _overlays.dump_state(overlays);
+    overlays["touch_controls"] = touch_controls.dump_state();
+    game["overlays"] = overlays;
     game["save_path"] = _saves.get_save_path(_saves.active_slot);
+    game["travel"] = _travel_dump();
     out["game"] = game;
 }
