@@ -44,6 +44,8 @@ void GameScreen::start() {
         sword_level = rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
         _generate_new_level();
     }
+    if (_saves.held_elsewhere())
+        show_message(SaveManager::HELD_ELSEWHERE_MESSAGE, Colors::ORANGE);
     _host.request_redraw();
 }
 

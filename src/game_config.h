@@ -20,11 +20,9 @@ struct GridPos {
 
 struct GridPosHash {
     size_t operator()(const GridPos& p) const noexcept {
-        // Unsigned, so a cell far off any floor (a damaged save's) wraps instead of overflowing;
-        // the bits are those of the signed products wherever those fit.
-        const uint64_t mixed =
-            static_cast<uint64_t>(p.x) * 73856093ULL ^ static_cast<uint64_t>(p.y) * 19349663ULL;
-        return std::hash<int64_t>()(static_cast<int64_t>(mixed));
+        // Unsigned, so that no coordinate overflows.
+        return std::hash<uint64_t>()(static_cast<uint64_t>(p.x) * 73856093ULL ^
+                                     static_cast<uint64_t>(p.y) * 19349663ULL);
     }
 };
 

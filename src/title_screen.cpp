@@ -334,6 +334,10 @@ void TitleScreen::draw(Canvas& canvas) {
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
     Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
+    // Between the subtitle and the first button, where it is read before a slot is chosen.
+    if (_saves.held_elsewhere())
+        Ui::draw_text_centered(canvas, font, SaveManager::HELD_ELSEWHERE_MESSAGE, SCREEN_SIZE, 178,
+                               16, Colors::ORANGE);
     if (confirming_delete)
         _draw_confirm_dialog(canvas);
     _overlays.draw(canvas, anim_time);
@@ -427,6 +431,7 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"confirming_delete", confirming_delete},
                     {"delete_slot", delete_slot},
                     {"delete_selected", delete_selected},
-                    {"dialog_delete_selected", dialog_delete_selected}};
+                    {"dialog_delete_selected", dialog_delete_selected},
+                    {"notice", _saves.held_elsewhere() ? SaveManager::HELD_ELSEWHERE_MESSAGE : ""}};
     _overlays.dump_state(out["title"]);
 }

@@ -14,6 +14,9 @@ class DataDir {
         return "savegame_" + std::to_string(slot + 1) + ".json";
     }
     static std::string backup_name(int64_t slot) { return save_name(slot) + ".bak"; }
+    // Why a write fails while another running game owns the folder.
+    static constexpr const char* HELD_ELSEWHERE_REASON =
+        "another running game owns the data folder";
 
     virtual ~DataDir() = default;
     virtual bool exists(const std::string& name) const = 0;
@@ -24,6 +27,8 @@ class DataDir {
                               std::string& error) = 0;
     virtual bool remove(const std::string& name) = 0;
     virtual std::string full_path(const std::string& name) const = 0;
+    // True when another running game owns the folder: this one then writes nothing there.
+    virtual bool held_elsewhere() const { return false; }
     // Gives the file `from` the name `to`, replacing what had that name. This default copies
     // and removes; a real folder renames.
     virtual bool rename(const std::string& from, const std::string& to) {
