@@ -252,7 +252,7 @@ TEST(HostileReplayTest, ARecordedFolderNameCarriesNoPayloadIntoTheOutput) {
         {"terminal controls", "folder base64 " + base64("/x/\x1b]0;owned\x07\x1b[2J\r\n"),
          "/x/%1B]0;owned%07%1B[2J%0D%0A/"},
         {"bytes of no UTF-8 character", "folder base64 " + base64("/home/caf\xe9/\xff\xfe"),
-         "/home/caf%E9/%FF%FE/"},
+         "/home/caf\xef\xbf\xbd/\xef\xbf\xbd\xef\xbf\xbd/"},
         {"a NUL and a right-to-left mark",
          "folder base64 " + base64(std::string("/a\0b/\xe2\x80\xaegpj.exe", 15)),
          "/a%00b/%E2%80%AEgpj.exe/"},

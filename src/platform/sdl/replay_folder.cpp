@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -184,12 +183,18 @@ std::string shown_folder_name(std::string_view folder) {
     while (at < folder.size()) {
         uint32_t code = 0;
         size_t length = utf8_character(folder.substr(at), code);
-        const bool harmful =
-            length == 0 || code < 0x20 || (code >= 0x7F && code < 0xA0) || code == '$' ||
-            code == '`' || code == '!' || code == '%' || code == '"' || code == '\'' ||
-            code == '\\' || code == 0x061C || code == 0x200E || code == 0x200F ||
-            (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-        length = std::max<size_t>(length, 1);
+        if (length == 0) {
+            // As the state dump writes a byte of no UTF-8 character: a run and its replay dump
+            // such a folder alike.
+            shown.append("\xEF\xBF\xBD");
+            ++at;
+            continue;
+        }
+        const bool harmful = code < 0x20 || (code >= 0x7F && code < 0xA0) || code == '$' ||
+                             code == '`' || code == '!' || code == '%' || code == '"' ||
+                             code == '\'' || code == '\\' || code == 0x061C || code == 0x200E ||
+                             code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+                             (code >= 0x2066 && code <= 0x2069);
         if (!harmful) {
             shown.append(folder.substr(at, length));
         } else {

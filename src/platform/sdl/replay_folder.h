@@ -45,9 +45,10 @@ class ReplayFolder {
 
 // A folder's name as a replay shows it in place of the recorded run's (in the state dump, in
 // messages): unchanged when it is plain, else with every byte that could act where it is shown
-// written %XX (control characters and bytes of no UTF-8 character for a terminal or a JSON
-// writer, `$`, backquote, `!` and quotes for a shell, bidirectional marks for the eye, and `%`
-// itself). A recording's folder is a stranger's text: it must not carry a payload into output.
+// written %XX (control characters for a terminal, `$`, backquote, `!`, quotes and backslash for
+// a shell, bidirectional marks for the eye, and `%` itself), and a byte of no UTF-8 character
+// as U+FFFD, as the state dump writes it. A recording's folder is a stranger's text: it must not
+// carry a payload into output.
 std::string shown_folder_name(std::string_view folder);
 
 // The replay's folder under the name the recorded run's folder had (a replay gives it through
