@@ -51,6 +51,15 @@ bool GameScreen::_route_input(const InputEvent& event) {
     }
     if (event.type == InputType::FOCUS_GAINED)
         return false;
+    // The window's close: asked first while progress would be lost; a second close leaves.
+    if (event.type == InputType::CLOSE_REQUEST) {
+        _disarm_act();
+        if (leave_dialog.is_open() || !_has_unsaved_progress())
+            _host.request_quit();
+        else
+            leave_dialog.open(true);
+        return true;
+    }
 
     // The music keys answer in every situation, before any overlay sees them.
     if (std::optional<std::string> answer = apply_volume_input(_host, event)) {

@@ -57,6 +57,10 @@ void TitleScreen::update(double delta) {
 }
 
 void TitleScreen::handle_input(const InputEvent& event) {
+    if (event.type == InputType::CLOSE_REQUEST) {
+        _host.request_quit();  // nothing here to lose
+        return;
+    }
     if (_leaving)
         return;
     // The music keys work here too; with no message row, the change simply takes effect.

@@ -68,6 +68,9 @@ enum class InputType {
     TOUCH_DRAG,
     FOCUS_LOST,
     FOCUS_GAINED,
+    // The window is asked to close while the screen has a question to ask first
+    // (Screen::asks_before_closing).
+    CLOSE_REQUEST,
 };
 
 enum class MouseButton { LEFT, RIGHT, OTHER };

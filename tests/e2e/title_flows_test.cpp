@@ -184,7 +184,10 @@ TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
             shot_path(folder, std::string("not-saved-") + GetParam().name + ".png");
         game.send("screenshot " + shot);
 
+        // Nothing was saved, so leaving asks first; LEAVE.
         game.send_all(PAUSE_QUIT);
+        EXPECT_TRUE(game.dump()["game"]["overlays"]["leave_dialog"]["open"]);
+        game.send_all({"action ui_left", "action ui_action", "frames 2"});
         json back = game.dump();
         ASSERT_EQ(back["screen"], "title");
         EXPECT_EQ(slot(back)["text"], "NEW GAME");

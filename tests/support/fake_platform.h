@@ -116,6 +116,7 @@ class FakeHost : public Host {
         ++animation_requests;
     }
     void idle_until_input() override { ++idle_reports; }
+    void request_quit() override { ++quit_requests; }
     void switch_to_title() override { switched_to.push_back("title"); }
     void switch_to_game() override { switched_to.push_back("game"); }
     Vec2 view_size() const override { return view; }
@@ -148,6 +149,7 @@ class FakeHost : public Host {
     int animation_requests = 0;
     int idle_reports = 0;
     std::vector<std::string> switched_to;
+    int quit_requests = 0;
     std::vector<TouchButton*> buttons;
     std::vector<Layer*> layers;
     std::vector<FakeMusicPlayer*> music;  // owned by whoever asked for them

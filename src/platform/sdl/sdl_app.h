@@ -37,6 +37,9 @@ struct AppOptions {
     Host::MusicLevel music;
     std::vector<KeyBinding> key_bindings;  // empty: the defaults
     SettingsFile* settings = nullptr;      // none: changes last for the run only
+    // A run played by a person: the window's close may be asked of the screen first. Scripted,
+    // headless and replayed runs close at once.
+    bool ask_before_closing = false;
 };
 
 // The application on SDL: window, renderer, the current screen and its children, timers,
@@ -106,6 +109,9 @@ class SdlApp : public Host {
     void request_redraw() override { _redraw_requested = true; }
     void request_animation_redraw() override { _animation_requested = true; }
     void idle_until_input() override { _idle = true; }
+    void request_quit() override { _quit = true; }
+    // SIGTERM and SIGINT end the run at once, with no question (SDL would make them a close).
+    static void install_signal_handlers();
     void switch_to_title() override { _pending_screen = "title"; }
     void switch_to_game() override { _pending_screen = "game"; }
     Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
