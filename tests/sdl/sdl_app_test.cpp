@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/sdl/x11_fullscreen.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 
@@ -694,4 +696,58 @@ TEST_F(SdlAppTest, LeavingFullscreenReturnsToTheWindowsSize) {
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 600);
     EXPECT_EQ(app->fit().dest, (Rect{0, 36, 1000, 527}));
+}
+
+// A maximised window that goes fullscreen and back is maximised again, at the maximised size.
+// It needs a window manager (SDL_VIDEODRIVER=x11 under one, e.g. Xvfb with openbox); skipped
+// elsewhere, since no other driver maximises.
+TEST_F(WindowedAppTest, LeavingFullscreenReturnsAMaximisedWindowMaximised) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string_view(video) != "x11" || !window_manager_makes_fullscreen())
+        GTEST_SKIP() << "needs a window manager on X11";
+    SDL_Window* window = app->window();
+    // The window manager answers in its own time: frames until it has (or a few seconds).
+    const auto settles = [&](Uint32 flag, bool set) {
+        for (int i = 0; i < 300; ++i) {
+            if (((SDL_GetWindowFlags(window) & flag) != 0) == set)
+                return true;
+            SDL_Delay(10);
+            frames(1);
+        }
+        return false;
+    };
+    const auto press_f11 = [&] {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F11;
+        key.key.keysym.scancode = SDL_SCANCODE_F11;
+        key.key.windowID = SDL_GetWindowID(window);
+        app->translator().handle(key);
+        key.type = SDL_KEYUP;
+        app->translator().handle(key);
+        frames(1);
+    };
+    SDL_MaximizeWindow(window);
+    ASSERT_TRUE(settles(SDL_WINDOW_MAXIMIZED, true));
+    int maximised_w = 0;
+    int maximised_h = 0;
+    for (int i = 0; i < 300 && maximised_w <= 1152; ++i) {
+        SDL_Delay(10);
+        frames(1);
+        SDL_GetWindowSize(window, &maximised_w, &maximised_h);
+    }
+    ASSERT_GT(maximised_w, 1152);
+
+    press_f11();
+    ASSERT_TRUE(settles(SDL_WINDOW_FULLSCREEN, true));
+    frames(10);
+    press_f11();
+    ASSERT_TRUE(settles(SDL_WINDOW_FULLSCREEN, false));
+    EXPECT_TRUE(settles(SDL_WINDOW_MAXIMIZED, true));
+    frames(10);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, maximised_w);
+    EXPECT_EQ(h, maximised_h);
 }

@@ -152,6 +152,7 @@ class SdlApp : public Host, private ScreenPainter {
     std::unique_ptr<PresentStrategy> _presenter;
     // The window's place before fullscreen, to return to; none (w = 0) after a maximised one.
     SDL_Rect _windowed{0, 0, 0, 0};
+    bool _windowed_maximised = false;  // and it was maximised then
     // Fullscreen as a borderless window over the screen, where no window manager made it so.
     bool _covering = false;
     bool _sdl_started = false;

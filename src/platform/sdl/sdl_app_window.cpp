@@ -89,12 +89,14 @@ void SdlApp::_handle_window_event(const SDL_WindowEvent& event) {
 void SdlApp::_toggle_fullscreen() {
     const Uint32 flags = SDL_GetWindowFlags(_window);
     const bool was_fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0 || _covering;
-    // A maximised window is the window manager's to restore.
+    // A maximised window is the window manager's to place; it is maximised again on return.
     if (!was_fullscreen && (flags & SDL_WINDOW_MAXIMIZED)) {
         _windowed = {};
+        _windowed_maximised = true;
     } else if (!was_fullscreen) {
         SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
         SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        _windowed_maximised = false;
     }
     if (_covering) {
         _covering = false;
@@ -112,6 +114,9 @@ void SdlApp::_toggle_fullscreen() {
     if (was_fullscreen && _windowed.w > 0) {
         SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
         SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    } else if (was_fullscreen && _windowed_maximised) {
+        // Leaving fullscreen, the window manager restores the window's unmaximised place.
+        SDL_MaximizeWindow(_window);
     }
     _refit_from_window();
     _remember("fullscreen", yes_no(!was_fullscreen));
