@@ -30,10 +30,11 @@ bool WindowPixelsPresent::draws_into_window_surface(SDL_Renderer* renderer, SDL_
     return found;
 }
 
-bool WindowPixelsPresent::init() {
-    if (!FlatPresent::init())
-        return false;
-    // Sized once: presents allocate nothing.
+bool WindowPixelsPresent::_keep_views() {
+    if (_shown_surface && _next_surface)
+        return true;
+    // Made on the first enlarged present (a window at the view's size never needs them), then
+    // kept: presents allocate nothing.
     _shown.assign(size_t(VIEW_W * VIEW_H), 0);
     _next.assign(size_t(VIEW_W * VIEW_H), 0);
     for (auto [pixels, surface] : {std::pair{&_shown, &_shown_surface}, {&_next, &_next_surface}})
@@ -117,7 +118,7 @@ bool WindowPixelsPresent::_enlarges_exactly() const {
 
 bool WindowPixelsPresent::_enlarge_into_window() {
     SDL_Renderer* renderer = _parts.renderer;
-    if (!_next_surface || _scaler.dst_w() != int(_fit.dest.w) ||
+    if (!_keep_views() || _scaler.dst_w() != int(_fit.dest.w) ||
         _scaler.dst_h() != int(_fit.dest.h) ||
         !keep_children(renderer, *_parts.children, VIEW_W, VIEW_H))
         return false;

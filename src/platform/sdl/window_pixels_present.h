@@ -16,7 +16,6 @@ class WindowPixelsPresent : public FlatPresent {
     WindowPixelsPresent(const PresentParts& parts, Uint32 layer_format, Uint32 window_format);
 
     const char* name() const override { return "window pixels"; }
-    bool init() override;
     void refit(const ViewFit& fit, Vec2 output) override;
     void present(ScreenPainter& painter) override;
 
@@ -35,6 +34,8 @@ class WindowPixelsPresent : public FlatPresent {
     SDL_Surface* _window_pixels() const;
     // Whether enlarging the view at its own size gives what the renderer's composition would.
     bool _enlarges_exactly() const;
+    // The two pictures of the view at its own size; false when they cannot be made.
+    bool _keep_views();
     // The view enlarged into the window where it changed; false (nothing drawn) when it cannot.
     bool _enlarge_into_window();
 
