@@ -97,12 +97,20 @@ TEST(ViewFitTest, IntegerScaleWhereItFitsLetterboxOtherwise) {
 
 namespace {
 
-// A picture of `w` x `h` pixels, each different from its neighbours.
+// A picture of `w` x `h` pixels (w at most 2048), each holding its own place.
 std::vector<Uint32> numbered_picture(int w, int h) {
     std::vector<Uint32> pixels(size_t(w * h));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000U | Uint32(i * 2654435761U >> 8);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            pixels[size_t(y * w + x)] = 0xFF000000U | Uint32(y) << 11 | Uint32(x);
+    }
     return pixels;
+}
+int column_of(Uint32 pixel) {
+    return int(pixel & 0x7FFU);
+}
+int row_of(Uint32 pixel) {
+    return int(pixel >> 11 & 0x1FFFU);
 }
 
 // SDL's own nearest stretch of `src` (w x h) to `dst_w` x `dst_h`.
@@ -162,12 +170,27 @@ TEST(NearestScalerTest, EnlargesAsSdlDoes) {
             scaler.scale_rows(view.data(), w * 4, parts.data(), c.dst_w * 4, rows.back().first,
                               rows.back().second);
         }
+        // Source columns 200-299 of the first band alone: those destination columns only.
+        std::vector<Uint32> columns(expected.size(), 0);
+        const auto [from, to] = scaler.columns_showing(200, 300);
+        scaler.scale_rows(view.data(), w * 4, columns.data(), c.dst_w * 4, rows[0].first,
+                          rows[0].second, from, to);
+        for (int y = rows[0].first; y < rows[0].second; ++y) {
+            for (int x = 0; x < c.dst_w; ++x) {
+                const Uint32 want = expected[size_t(y * c.dst_w + x)];
+                const int column = column_of(want);
+                const bool said = x >= from && x < to;
+                EXPECT_EQ(column >= 200 && column < 300, said) << x << "," << y;
+                EXPECT_EQ(columns[size_t(y * c.dst_w + x)], said ? want : 0U) << x << "," << y;
+            }
+            if (HasFailure())
+                break;
+        }
         for (int y = 0; y < c.dst_h; ++y) {
             const Uint32* want = &expected[size_t(y * c.dst_w)];
             const Uint32* got = &parts[size_t(y * c.dst_w)];
-            // The source row this row shows, by its first pixel (every pixel is different).
-            const auto at = std::find(view.begin(), view.end(), want[0]);
-            const int source = int(at - view.begin()) / w;
+            // The source row this row shows.
+            const int source = row_of(want[0]);
             for (size_t band = 0; band < bands.size(); ++band) {
                 const bool shows = source >= bands[band].first && source < bands[band].second;
                 const bool said = y >= rows[band].first && y < rows[band].second;

@@ -30,9 +30,21 @@ std::pair<int, int> NearestScaler::rows_showing(int top, int bottom) const {
     return {int(first - _rows.begin()), int(last - _rows.begin())};
 }
 
+std::pair<int, int> NearestScaler::columns_showing(int left, int right) const {
+    const auto first = std::lower_bound(_columns.begin(), _columns.end(), left);
+    const auto last = std::lower_bound(first, _columns.end(), right);
+    return {int(first - _columns.begin()), int(last - _columns.begin())};
+}
+
 void NearestScaler::scale_rows(const Uint32* src, int src_pitch, Uint32* dst, int dst_pitch,
-                               int first, int last) const {
-    const size_t width = _columns.size();
+                               int first, int last, int from, int to) const {
+    from = std::max(from, 0);
+    to = to < 0 ? dst_w() : std::min(to, dst_w());
+    if (from >= to)
+        return;
+    const size_t width = size_t(to - from);
+    const int* columns = _columns.data() + from;
+    dst += from;
     const auto* src_bytes = reinterpret_cast<const Uint8*>(src);
     auto* dst_bytes = reinterpret_cast<Uint8*>(dst);
     const Uint32* previous = nullptr;
@@ -45,7 +57,7 @@ void NearestScaler::scale_rows(const Uint32* src, int src_pitch, Uint32* dst, in
             const auto* in = reinterpret_cast<const Uint32*>(
                 src_bytes + ptrdiff_t(_rows[size_t(y)]) * src_pitch);
             for (size_t x = 0; x < width; ++x)
-                out[x] = in[_columns[x]];
+                out[x] = in[columns[x]];
         }
         previous = out;
     }

@@ -16,10 +16,13 @@ class NearestScaler {
     int dst_h() const { return int(_rows.size()); }
     // Destination rows [first, last) show source rows [top, bottom) and only those.
     std::pair<int, int> rows_showing(int top, int bottom) const;
-    // Writes destination rows [first, last) into `dst` (the destination's top left pixel,
-    // `dst_pitch` bytes a row) from `src` (32-bit pixels, `src_pitch` bytes a row).
+    // Destination columns [first, last) show source columns [left, right) and only those.
+    std::pair<int, int> columns_showing(int left, int right) const;
+    // Writes destination rows [first, last), columns [from, to) (all by default), into `dst`
+    // (the destination's top left pixel, `dst_pitch` bytes a row) from `src` (32-bit pixels,
+    // `src_pitch` bytes a row).
     void scale_rows(const Uint32* src, int src_pitch, Uint32* dst, int dst_pitch, int first,
-                    int last) const;
+                    int last, int from = 0, int to = -1) const;
 
   private:
     std::vector<int> _columns;  // the source column of each destination column

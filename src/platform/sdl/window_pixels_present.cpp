@@ -1,5 +1,6 @@
 #include "platform/sdl/window_pixels_present.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -144,18 +145,33 @@ bool WindowPixelsPresent::_enlarge_into_window() {
         _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, 0,
                            _scaler.dst_h());
     } else {
+        // Runs of changed rows, each enlarged across the columns that changed in it.
         for (int top = 0; top < VIEW_H;) {
-            const size_t offset = size_t(top) * VIEW_W;
-            if (std::memcmp(&_next[offset], &_shown[offset], row_bytes) == 0) {
+            const Uint32* now = &_next[size_t(top) * VIEW_W];
+            const Uint32* was = &_shown[size_t(top) * VIEW_W];
+            if (std::memcmp(now, was, row_bytes) == 0) {
                 ++top;
                 continue;
             }
-            int bottom = top + 1;
-            while (bottom < VIEW_H && std::memcmp(&_next[size_t(bottom) * VIEW_W],
-                                                  &_shown[size_t(bottom) * VIEW_W], row_bytes) != 0)
-                ++bottom;
+            int left = VIEW_W;
+            int right = 0;
+            int bottom = top;
+            for (; bottom < VIEW_H; ++bottom, now += VIEW_W, was += VIEW_W) {
+                if (bottom > top && std::memcmp(now, was, row_bytes) == 0)
+                    break;
+                int l = 0;
+                while (l < left && now[l] == was[l])
+                    ++l;
+                int r = VIEW_W;
+                while (r > right && now[r - 1] == was[r - 1])
+                    --r;
+                left = std::min(left, l);
+                right = std::max(right, r);
+            }
             const auto [first, last] = _scaler.rows_showing(top, bottom);
-            _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, first, last);
+            const auto [from, to] = _scaler.columns_showing(left, right);
+            _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, first, last,
+                               from, to);
             top = bottom;
         }
     }
