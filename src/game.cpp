@@ -352,6 +352,7 @@ void GameScreen::_connect_overlays() {
         [this] { _cast_regeneration(); }, [this] { _cast_invisibility(); },
         [this] { return _is_fight_active(); },
         [this] { return touch_controls.get_spells_button_rect(); }, hide_touch, show_touch);
+    spell_menu.set_cast_callback([this](size_t spell) { _cast_spell(spell); });
     chest_popup.set_callbacks([this] { _open_chest(); }, redraw, hide_touch, show_touch);
     death_anim.set_callbacks([this] { _restart_game(); }, quit, redraw, hide_touch, show_touch);
     victory_screen.set_callbacks(

@@ -142,10 +142,16 @@ class GameScreen : public Screen {
     void _check_tile_interactions();
     void _open_chest();
     void _activate_clairvoyance();
+    // Casts the spell of that row of SPELLS: refused during a fight, nothing without a charge.
+    void _cast_spell(size_t spell);
     void _cast_shield();
     void _cast_teleport();
     void _cast_regeneration();
     void _cast_invisibility();
+    void _shield_effect();
+    void _teleport_effect();
+    void _regeneration_effect();
+    void _invisibility_effect();
     void _descend();
 
     // Saving and restoring (game_save.cpp).

@@ -9,11 +9,6 @@ using GameConfig::TILE_SIZE;
 
 namespace {
 constexpr Color BACKGROUND{0.05, 0.05, 0.07, 1.0};
-constexpr const char* ENEMY_SPRITE_PATHS[] = {
-    "assets/slime.png",    "assets/spider.png",   "assets/goblin.png",   "assets/orc.png",
-    "assets/skeleton.png", "assets/ogre.png",     "assets/gargoyle.png", "assets/werebear.png",
-    "assets/wraith.png",   "assets/assassin.png", "assets/wizard.png",
-};
 
 // Text of a grid row (the message row, the sidebar, a glyph on a cell) sits inside its row.
 double row_baseline(Canvas& canvas, const Font& font, double row_top) {
@@ -32,8 +27,8 @@ void GameScreen::_load_textures() {
     _gold_texture = res.load_texture("assets/gold.png");
     _chest_texture = res.load_texture("assets/chest.png");
     _enemy_sprites.clear();
-    for (const char* path : ENEMY_SPRITE_PATHS)
-        _enemy_sprites.push_back(res.load_texture(path));
+    for (const EnemyKind& kind : ENEMY_DATA)
+        _enemy_sprites.push_back(res.load_texture(std::string("assets/") + kind.sprite + ".png"));
 }
 
 void GameScreen::draw(Canvas& canvas) {

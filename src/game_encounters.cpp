@@ -70,12 +70,19 @@ void GameScreen::_start_combat(Enemy& enemy, bool player_initiated) {
         player.is_invisible = false;
         show_message("Combat breaks your invisibility!", Colors::ORANGE);
     }
-    current_combat = std::make_unique<Combat>(
-        player, enemy,
-        [this](const std::string& text, const Color& color, bool immediate) {
-            show_message(text, color, immediate);
-        },
-        player_initiated);
+    MessageSink sink = [this](const std::string& text, const Color& color, bool immediate) {
+        show_message(text, color, immediate);
+    };
+    // The fight names the monster by its place in the floor's list, which a spawn may grow.
+    std::vector<Enemy>& enemies = dungeon->enemies;
+    size_t index = 0;
+    while (index < enemies.size() && &enemies[index] != &enemy)
+        ++index;
+    if (index < enemies.size())
+        current_combat =
+            std::make_unique<Combat>(player, enemies, index, std::move(sink), player_initiated);
+    else
+        current_combat = std::make_unique<Combat>(player, enemy, std::move(sink), player_initiated);
     _host.request_redraw();
 }
 

@@ -99,7 +99,11 @@ void SpellMenu::_cast_selected_spell(const Player& player) {
                         Colors::GRAY, false);
         return;
     }
-    Ui::call_if_set(_cast_callbacks[static_cast<size_t>(selected_index)]);
+    const auto spell = static_cast<size_t>(selected_index);
+    if (_cast_spell_callback)
+        _cast_spell_callback(spell);
+    else if (spell < _cast_callbacks.size())
+        Ui::call_if_set(_cast_callbacks[spell]);
     // A cast callback that already closed the menu must not have it reopened.
     if (is_open_state)
         toggle();
@@ -139,8 +143,7 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     Ui::draw_text_centered(
         canvas, _font,
         _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
-        view,
-        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
+        view, Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
         Ui::HINT_SIZE, Ui::DIM_GRAY);
 }
 
