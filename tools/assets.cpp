@@ -74,7 +74,7 @@ const std::vector<std::string>& expected_image_names() {
         for (const char* name :
              {"up-left.png", "up.png", "up-right.png", "left.png", "right.png", "down-left.png",
               "down.png", "down-right.png", "action.png", "spells.png", "parchment.png",
-              "instructions.png", "icon.png", "flee.png"}) {
+              "instructions.png", "icon.png", "flee.png", "descend.png", "open.png"}) {
             names.emplace_back(name);
         }
         return names;
@@ -135,6 +135,9 @@ std::optional<BuiltAssets> build_assets(const std::string& source_root, std::str
     built.images.emplace_back("spells.png", paint_word_button(built.parts, "SPELLS"));
     // What the action button reads while a fight is on.
     built.images.emplace_back("flee.png", paint_word_button(built.parts, "FLEE"));
+    // ... and on the stairs and on a chest.
+    built.images.emplace_back("descend.png", paint_word_button(built.parts, "DESCEND"));
+    built.images.emplace_back("open.png", paint_word_button(built.parts, "OPEN"));
     built.images.emplace_back("parchment.png", paint_parchment(1152, 608));
     built.images.emplace_back("instructions.png", paint_header(built.parts, sprites));
     built.images.emplace_back("icon.png", paint_icon(built.parts));
