@@ -136,8 +136,9 @@ void GameScreen::update(double delta) {
     _update_healing(delta);
 
     if (_is_fight_active()) {
+        _update_hit_flash(delta);
         if (current_combat->update(delta))
-            _host.request_redraw();
+            _on_round_fought();
         if (!current_combat->is_active())
             _on_combat_ended();
         return;
