@@ -121,11 +121,13 @@ void GameScreen::_cast_spell(size_t spell) {
         &GameScreen::_invisibility_effect,
     };
     static_assert(SPELL_EFFECTS.size() == SPELL_COUNT, "every spell needs its effect");
+    if (spell >= SPELL_COUNT)
+        return;
     if (_is_fight_active()) {
         post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
-    if (spell < SPELL_COUNT && (player.*SPELLS[spell].cast)())
+    if ((player.*SPELLS[spell].cast)())
         (this->*SPELL_EFFECTS[spell])();
     _host.request_redraw();
 }
