@@ -109,6 +109,8 @@ static_assert(letters_are_distinct(), "two kinds share a letter");
 class Enemy {
   public:
     static constexpr int64_t SIGHT_RANGE = 3;
+    static constexpr int64_t ASSASSIN_SIGHT_RANGE =
+        ENEMY_DATA[static_cast<size_t>(EnemyType::ASSASSIN)].sight_range;
 
     // Scales the kind's statistics to the depth and to how far the hero exceeds a hero
     // expected at that depth; draws the gold (one draw).
