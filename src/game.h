@@ -11,6 +11,7 @@
 #include "dungeon_generator.h"
 #include "fog_of_war.h"
 #include "game_config.h"
+#include "message_log.h"
 #include "pathfinding.h"
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -21,6 +22,7 @@
 #include "ui/chest_popup.h"
 #include "ui/death_animation.h"
 #include "ui/game_actions.h"
+#include "ui/message_log_page.h"
 #include "ui/overlay.h"
 #include "ui/pause_menu.h"
 #include "ui/spell_menu.h"
@@ -50,6 +52,11 @@ class GameScreen : public Screen, private GameActions {
     static constexpr double MUSIC_VOLUME_DB = -6.0;
     // How long an answer to the player keeps the message row before a fight's news replaces it.
     static constexpr double ANSWER_HOLD = 1.0;
+    // How long the fighter struck by a round flashes and shows the damage.
+    static constexpr double HIT_FLASH_DURATION = 0.6;
+    // In a fight each fighter is drawn this far to its side of the shared cell.
+    static constexpr double FIGHT_SHIFT = 11.0;
+    static constexpr int FIGHT_NUMBER_SIZE = 16;
     static constexpr const char* DUNGEON_TRACK = "assets/dungeon.ogg";
     static constexpr const char* VICTORY_TRACK = "assets/victory.ogg";
 
@@ -79,6 +86,9 @@ class GameScreen : public Screen, private GameActions {
     ChestPopup chest_popup;
     DeathAnimation death_anim;
     VictoryScreen victory_screen;
+    // Every message posted in this adventure, newest last, and the page that reads it back.
+    MessageLog message_log;
+    MessageLogPage message_log_page;
     ScanlineOverlay scanline_overlay;
     std::unique_ptr<MusicPlayer> music_player;
     std::unique_ptr<MusicPlayer> victory_music_player;
@@ -109,6 +119,8 @@ class GameScreen : public Screen, private GameActions {
     void _generate_new_level(int64_t use_seed = -1, bool skip_enemies = false);
     void _restart_game();
     void _show_next_message();
+    // post_answer without the log: the music keys' answers are no news of the adventure.
+    void _show_answer(const std::string& text, const Color& color);
     void _update_message_row(double delta);
     void _update_healing(double delta);
     void _update_movement();
@@ -159,10 +171,16 @@ class GameScreen : public Screen, private GameActions {
     void _check_tile_interactions();
     void _open_chest();
     void _activate_clairvoyance();
+    // Casts the spell of that row of SPELLS: refused during a fight, nothing without a charge.
+    void _cast_spell(size_t spell);
     void _cast_shield();
     void _cast_teleport();
     void _cast_regeneration();
     void _cast_invisibility();
+    void _shield_effect();
+    void _teleport_effect();
+    void _regeneration_effect();
+    void _invisibility_effect();
     void _descend();
 
     // What the overlays may ask of the game (game.cpp).
@@ -173,6 +191,7 @@ class GameScreen : public Screen, private GameActions {
     bool save_game() override { return _save_game(); }
     bool can_save() const override { return _is_on_temple(); }
     void quit_to_title() override { _quit_to_title(); }
+    void open_log() override { message_log_page.open(); }
     Rect menu_button_rect() const override { return touch_controls.get_menu_button_rect(); }
     bool is_in_combat() const override { return _is_fight_active(); }
     void cast_spell(int64_t spell) override;
@@ -203,7 +222,20 @@ class GameScreen : public Screen, private GameActions {
     void _draw_sword(Canvas& canvas, int64_t grid_x, int64_t grid_y);
     void _draw_gold(Canvas& canvas, int64_t grid_x, int64_t grid_y);
     void _draw_enemy(Canvas& canvas, const Enemy& enemy);
+    // Where the two fighters of the active fight stand: the cell and each one's drawn origin.
+    struct FightLayout {
+        Vec2 cell;
+        Vec2 hero;
+        Vec2 enemy;
+    };
+    FightLayout _fight_layout() const;
+    // The hero at its side of the fight's cell, the mark of the fight and the last blow.
+    void _draw_fight(Canvas& canvas);
     const Texture& _get_enemy_sprite(EnemyType enemy_type) const;
+    // A round was fought: the struck fighter flashes and shows the damage.
+    void _on_round_fought();
+    // Runs the flash down; it repaints while it shows and once when it ends.
+    void _update_hit_flash(double delta);
     void _load_textures();
 
     Host& _host;
@@ -223,6 +255,10 @@ class GameScreen : public Screen, private GameActions {
     std::vector<Texture> _enemy_sprites;
     Texture _no_texture;
     GridPos _prev_player_pos = NO_POS;
+    // The last blow of the fight, shown on the one it struck for HIT_FLASH_DURATION.
+    double _hit_flash = 0.0;
+    Blow _hit_blow = Blow::NONE;
+    int64_t _hit_damage = 0;
     // Scratch lists of the monster turn, kept so a turn on the idle clock allocates nothing.
     std::vector<GridPos> _occupied;
     std::vector<GridPos> _directions;
