@@ -41,14 +41,7 @@ SdlApp::~SdlApp() {
     _music.reset();
     for (SDL_GameController* pad : _pads)
         SDL_GameControllerClose(pad);
-    if (_screen_texture)
-        SDL_DestroyTexture(_screen_texture);
-    if (_view_texture)
-        SDL_DestroyTexture(_view_texture);
-    if (_flat_picture)
-        SDL_DestroyTexture(_flat_picture);
-    if (_prescale_texture)
-        SDL_DestroyTexture(_prescale_texture);
+    _presenter.reset();
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -87,14 +80,14 @@ bool SdlApp::init(std::string& error) {
     if (!_open_window(error))
         return false;
 
-    _screen_texture = _make_target(_opaque_format, false);
-    if (!_screen_texture) {
+    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
+    _canvas = std::make_unique<SdlCanvas>(_renderer);
+    _presenter =
+        PresentStrategy::choose({_renderer, _window, _canvas.get(), &_children}, _options.headless);
+    if (!_presenter->init()) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
     }
-
-    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
-    _canvas = std::make_unique<SdlCanvas>(_renderer);
     if (SDL_Surface* icon = IMG_Load(_resources->full_path("assets/icon.png").c_str())) {
         SDL_SetWindowIcon(_window, icon);
         SDL_FreeSurface(icon);
@@ -108,6 +101,7 @@ bool SdlApp::init(std::string& error) {
         _open_slow_devices();
 
     _translator.set_buttons(&_buttons);
+    _translator.set_touch_screen(SDL_GetNumTouchDevices() > 0);
     _refit_from_window();
     return true;
 }
@@ -130,20 +124,6 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent, Vec2 size) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, int(size.x), int(size.y));
-    if (!texture)
-        return nullptr;
-    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(_renderer, texture);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, transparent ? 0 : 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    return texture;
-}
-
 void SdlApp::set_screen_factory(ScreenFactory factory, std::string first_screen) {
     _screen_factory = std::move(factory);
     _first_screen = std::move(first_screen);
@@ -161,7 +141,7 @@ void SdlApp::start_timer(double seconds, std::function<void()> callback) {
 void SdlApp::attach_touch_button(TouchButton* button) {
     if (!button)
         return;
-    Child child;
+    ViewChild child;
     child.button = button;
     _children.push_back(child);
     _buttons.push_back(button);
@@ -171,9 +151,9 @@ void SdlApp::attach_touch_button(TouchButton* button) {
 void SdlApp::attach_layer(Layer* layer) {
     if (!layer)
         return;
-    Child child;
+    ViewChild child;
     child.layer = layer;
-    child.texture = _make_target(_target_format, true);
+    child.texture = make_target(_renderer, _presenter->layer_format(), true, VIEW_W, VIEW_H);
     _children.push_back(child);
     _view_dirty = true;
 }

@@ -40,7 +40,7 @@ void SdlApp::_poll_events() {
                    event.type == SDL_RENDER_DEVICE_RESET) {
             // Kept pictures were lost: paint everything again.
             _redraw_requested = true;
-            for (Child& child : _children) {
+            for (ViewChild& child : _children) {
                 if (child.layer)
                     child.layer->queue_redraw();
             }

@@ -64,40 +64,28 @@ std::optional<double> SdlApp::rest_seconds() const {
     return _timers.seconds_to_next(_time, rest);
 }
 
-void SdlApp::_paint_screen(SDL_Texture* target) {
+void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
     SDL_SetRenderTarget(_renderer, target);
     _canvas->reset_transform();
-    // A fill kept in the cache is worth its cost where layers are blended over it next.
-    _canvas->set_target_pixels(target || !_any_child_shown() ? nullptr : _window_pixels());
+    _canvas->set_target_pixels(target ? nullptr : fill_pixels);
     _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
     _screen->draw(*_canvas);
     _canvas->end_pass();
     _canvas->set_target_pixels(nullptr);
-    _screen_in_window = target == nullptr;
-    _window_fresh = _screen_in_window;
-}
-
-bool SdlApp::_paints_window() const {
-    if (!_flat_layers || _fit.prescale > 0 || _fit.scale != 1.0 || _fit.dest.x != 0.0 ||
-        _fit.dest.y != 0.0 ||
-        _output_size != Vec2{double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)})
-        return false;
-    return _window_pixels_shared || !_any_child_shown();
 }
 
 void SdlApp::_paint_pending() {
     bool changed = _view_dirty;
     bool painted = false;
-    const bool to_window = _paints_window();
     // A picture painted into the window is painted again for a composition that needs it.
-    const bool stale = _screen_in_window && !to_window;
+    const bool stale = _presenter->screen_stale();
     if ((_redraw_requested || _animation_pending || stale) && _screen) {
         _redraw_requested = false;
         _animation_pending = false;
-        _paint_screen(to_window ? nullptr : _screen_texture);
+        _presenter->paint_screen(*this);
         changed = painted = true;
     }
-    for (Child& child : _children) {
+    for (ViewChild& child : _children) {
         if (child.layer) {
             if (child.layer->take_redraw_request()) {
                 SDL_SetRenderTarget(_renderer, child.texture);
@@ -127,7 +115,7 @@ void SdlApp::_paint_pending() {
 }
 
 void SdlApp::_drop_children() {
-    for (Child& child : _children) {
+    for (ViewChild& child : _children) {
         if (child.texture)
             SDL_DestroyTexture(child.texture);
     }
