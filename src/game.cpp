@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <utility>
+
 #include "platform/random.h"
 #include "save_manager.h"
 
@@ -45,6 +47,7 @@ void GameScreen::start() {
 
 void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
     _disarm_act();
+    _tapped_direction = Action::NONE;
     fog.reset();
     current_combat.reset();
     wander_timer = WANDER_INTERVAL;
@@ -93,7 +96,10 @@ void GameScreen::update(double delta) {
     // A press made before an overlay came up must not act on its release.
     if (_is_overlay_open() || player.hp <= 0)
         _disarm_act();
-    touch_controls.set_fleeing(_is_fight_active());
+    // A tap belongs to the moment it was made: not to after a menu, a death or a fight.
+    if (_is_overlay_open() || player.hp <= 0 || _is_fight_active())
+        _tapped_direction = Action::NONE;
+    _refresh_action_label();
     // The victory screen freezes the world too: nothing may hurt a hero who has won.
     if (pause_menu.is_open() || spell_menu.is_open() || victory_screen.is_open()) {
         // Play is frozen: only the overlay's pulse moves.
@@ -238,21 +244,53 @@ void GameScreen::_update_movement() {
         {Action::UI_LEFT, {-1, 0}},      {Action::UI_RIGHT, {1, 0}},
     };
     const Input& input = _host.input();
+    // A tap is served by this tick whether a hold serves it too or not: one step at most.
+    const Action tapped = std::exchange(_tapped_direction, Action::NONE);
     for (const Step& step : STEPS) {
-        if (!input.is_action_pressed(step.action))
-            continue;
-        GridPos target = player.pos + step.offset;
-        if (!_can_move_to(target))
+        if (input.is_action_pressed(step.action)) {
+            _step_to(player.pos + step.offset);
             return;
-        player.pos = target;
-        fog.reveal_around(player.pos);
-        _check_tile_interactions();
-        if (!_is_on_temple())
-            _try_move_enemies();
-        move_timer = move_delay;
-        _host.request_redraw();
-        return;
+        }
     }
+    for (const Step& step : STEPS) {
+        if (step.action == tapped) {
+            _step_to(player.pos + step.offset);
+            return;
+        }
+    }
+}
+
+bool GameScreen::_step_to(const GridPos& target) {
+    if (!_can_move_to(target))
+        return false;
+    player.pos = target;
+    fog.reveal_around(player.pos);
+    _check_tile_interactions();
+    if (dungeon && player.pos == dungeon->stairs_pos) {
+        // Space is a fixed key of the act, so it is always the one to name.
+        show_message(_host.input().pad_in_use() ? "Stairs down: press A or tap ACT to descend"
+                                                : "Stairs down: press Space or tap ACT to descend",
+                     Colors::CYAN);
+    }
+    if (!_is_on_temple())
+        _try_move_enemies();
+    move_timer = move_delay;
+    _refresh_action_label();
+    _host.request_redraw();
+    return true;
+}
+
+void GameScreen::_refresh_action_label() {
+    // In the order the world answers a tap on the button: the chest, the fight, the stairs.
+    using Label = TouchControls::ActLabel;
+    Label label = Label::ACT;
+    if (dungeon && dungeon->has_chest_at(player.pos))
+        label = Label::OPEN;
+    else if (_is_fight_active())
+        label = Label::FLEE;
+    else if (dungeon && dungeon->stairs_pos != NO_POS && player.pos == dungeon->stairs_pos)
+        label = Label::DESCEND;
+    touch_controls.set_action_label(label);
 }
 
 void GameScreen::show_message(const std::string& text, const Color& color, bool immediate) {

@@ -109,6 +109,10 @@ class GameScreen : public Screen {
     void _update_message_row(double delta);
     void _update_healing(double delta);
     void _update_movement();
+    // One step onto `target` with everything a step brings; false (and no step) when refused.
+    bool _step_to(const GridPos& target);
+    // The action button names what a tap on it would do here.
+    void _refresh_action_label();
     void _start_music_deferred();
     void _on_music_finished();
     void _on_victory_music_finished();
@@ -199,6 +203,9 @@ class GameScreen : public Screen {
         bool button = false;
     };
     ActArm _act_armed;
+    // The last direction pressed in the world since the last move tick: a tap released before
+    // that tick still takes its one step there.
+    Action _tapped_direction = Action::NONE;
     // The stroke of the last event that was taken: its siblings (Enter's key-down beside its
     // "ui_action" press, a finger's left release beside the ACT release) are dropped.
     uint64_t _taken_stroke = 0;

@@ -9,6 +9,9 @@ namespace {
 bool is_press_or_repeat(const InputEvent& event, Action action) {
     return event.type == InputType::ACTION_PRESS && event.action == action;
 }
+bool is_direction(Action action) {
+    return action <= Action::UI_DOWN_RIGHT;
+}
 }  // namespace
 
 void GameScreen::handle_input(const InputEvent& event) {
@@ -28,6 +31,7 @@ bool GameScreen::_route_input(const InputEvent& event) {
     // the chest prompt too (it is drawn on top of it).
     if (event.type == InputType::FOCUS_LOST) {
         _disarm_act();
+        _tapped_direction = Action::NONE;
         if (!dead && !pause_menu.is_open() && !spell_menu.is_open() && !victory_screen.is_open())
             pause_menu.open();
         return true;
@@ -107,6 +111,8 @@ bool GameScreen::_route_input(const InputEvent& event) {
 
 bool GameScreen::_route_to_world(const InputEvent& event) {
     const bool fight = _is_fight_active();
+    if (event.type == InputType::ACTION_PRESS && !event.repeat && is_direction(event.action))
+        _tapped_direction = event.action;
     const bool on_button = touch_controls.get_action_button_rect().contains(event.position);
 
     // A press arms the release of the same source; a release spends its own arm.
