@@ -139,8 +139,7 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     Ui::draw_text_centered(
         canvas, _font,
         _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
-        view,
-        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
+        view, Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
         Ui::HINT_SIZE, Ui::DIM_GRAY);
 }
 
