@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,4 +23,16 @@ class DataDir {
         std::string error;
         return text && write_atomic(to, *text, error) && remove(from);
     }
+};
+
+// The save slots' files in the data directory: the game's save store writes them, and a
+// recording carries them into its replay.
+struct SaveFiles {
+    static constexpr int64_t SLOT_COUNT = 1;
+    // "savegame_%d.json" with slot + 1.
+    static std::string name(int64_t slot) {
+        return "savegame_" + std::to_string(slot + 1) + ".json";
+    }
+    // Where a damaged save is kept aside.
+    static std::string backup(int64_t slot) { return name(slot) + ".bak"; }
 };

@@ -8,11 +8,11 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "platform/data_dir.h"
 #include "platform/log.h"
 #include "platform/sdl/base64.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/script_words.h"
-#include "save_manager.h"
 
 RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLevel& music,
                                const std::vector<KeyBinding>& bindings, const DataDir& data_dir,
@@ -24,8 +24,8 @@ RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLe
     start.music = music;
     start.bindings = bindings.empty() ? default_key_bindings() : bindings;
     start.folder = std::move(folder);
-    for (int64_t slot = 0; slot < SaveManager::SAVE_SLOT_COUNT; ++slot) {
-        const std::string name = SaveManager::file_name(slot);
+    for (int64_t slot = 0; slot < SaveFiles::SLOT_COUNT; ++slot) {
+        const std::string name = SaveFiles::name(slot);
         std::optional<std::string> save;
         if (data_dir.exists(name)) {
             save = data_dir.read_text(name);

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/file_data_dir.h"
-#include "save_manager.h"
 
 ReplayFolder::~ReplayFolder() {
     if (!_temporary)
@@ -50,8 +49,7 @@ bool ReplayFolder::prepare(const std::string& named,
     FileDataDir folder(_path);
     for (size_t slot = 0; slot < saves.size(); ++slot) {
         const auto index = static_cast<int64_t>(slot);
-        for (const std::string& name :
-             {SaveManager::file_name(index), SaveManager::backup_name(index)}) {
+        for (const std::string& name : {SaveFiles::name(index), SaveFiles::backup(index)}) {
             if (!_temporary && folder.exists(name)) {
                 error = "the data folder " + named + " holds a game (" + name +
                         "); a replay plays in a folder without one";
@@ -61,7 +59,7 @@ bool ReplayFolder::prepare(const std::string& named,
         if (!saves[slot])
             continue;
         std::string why;
-        if (!folder.write_atomic(SaveManager::file_name(index), *saves[slot], why)) {
+        if (!folder.write_atomic(SaveFiles::name(index), *saves[slot], why)) {
             error = "cannot write the recorded save into " + _path + " (" + why + ")";
             return false;
         }
