@@ -33,7 +33,9 @@ void GameScreen::_route_pointer(const InputEvent& event, bool& taken) {
         else
             _gestures.cancel();
     } else if (event.type == InputType::TOUCH_DRAG) {
-        _gestures.drag();
+        // A finger trembles: only a drag that leaves the press's spot stops being a tap.
+        if (_gestures.is_pressed())
+            _gestures.motion(event.position);
     } else if (event.is_left_release()) {
         if (std::optional<Vec2> tap = _gestures.release())
             taken = _on_tap(*tap);

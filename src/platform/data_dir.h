@@ -7,6 +7,13 @@
 // Files in the per-user data directory, addressed by plain file names (no folders).
 class DataDir {
   public:
+    // The save slots and their files' names: what copies saves as whole files (a recording's
+    // head, a replay's folder) finds them here, without the save store.
+    static constexpr int64_t SAVE_SLOT_COUNT = 1;
+    static std::string save_name(int64_t slot) {
+        return "savegame_" + std::to_string(slot + 1) + ".json";
+    }
+    static std::string backup_name(int64_t slot) { return save_name(slot) + ".bak"; }
     // Why a write fails while another running game owns the folder.
     static constexpr const char* HELD_ELSEWHERE_REASON =
         "another running game owns the data folder";
@@ -29,16 +36,4 @@ class DataDir {
         std::string error;
         return text && write_atomic(to, *text, error) && remove(from);
     }
-};
-
-// The save slots' files in the data directory: the game's save store writes them, and a
-// recording carries them into its replay.
-struct SaveFiles {
-    static constexpr int64_t SLOT_COUNT = 1;
-    // "savegame_%d.json" with slot + 1.
-    static std::string name(int64_t slot) {
-        return "savegame_" + std::to_string(slot + 1) + ".json";
-    }
-    // Where a damaged save is kept aside.
-    static std::string backup(int64_t slot) { return name(slot) + ".bak"; }
 };
