@@ -59,7 +59,7 @@ std::string_view expectation(Args args) {
         case Args::ACTION:
             return "an action name (ui_up, ui_down, ui_left, ui_right, ui_up_left, "
                    "ui_up_right, ui_down_left, ui_down_right, ui_action, ui_flee, ui_spells, "
-                   "ui_pause, ui_mute, ui_volume_down, ui_volume_up)";
+                   "ui_pause, ui_mute, ui_volume_down, ui_volume_up, ui_log)";
         case Args::KEY:
             return "a key name as SDL names keys (Escape, S, Space, Return, Keypad Enter, ...)";
         case Args::POINT:
