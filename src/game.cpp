@@ -148,8 +148,9 @@ void GameScreen::update(double delta) {
     _update_healing(delta);
 
     if (_is_fight_active()) {
+        _update_hit_flash(delta);
         if (current_combat->update(delta))
-            _host.request_redraw();
+            _on_round_fought();
         if (!current_combat->is_active())
             _on_combat_ended();
         return;
@@ -395,22 +396,8 @@ void GameScreen::show_touch_controls() {
 }
 
 void GameScreen::cast_spell(int64_t spell) {
-    switch (spell) {
-        case SpellMenu::SHIELD:
-            _cast_shield();
-            return;
-        case SpellMenu::TELEPORT:
-            _cast_teleport();
-            return;
-        case SpellMenu::REGENERATION:
-            _cast_regeneration();
-            return;
-        case SpellMenu::INVISIBILITY:
-            _cast_invisibility();
-            return;
-        default:
-            return;
-    }
+    if (spell >= 0)
+        _cast_spell(static_cast<size_t>(spell));
 }
 
 void GameScreen::_quit_to_title() {

@@ -39,14 +39,7 @@ SdlApp::~SdlApp() {
     _music.reset();
     for (SDL_GameController* pad : _pads)
         SDL_GameControllerClose(pad);
-    if (_screen_texture)
-        SDL_DestroyTexture(_screen_texture);
-    if (_view_texture)
-        SDL_DestroyTexture(_view_texture);
-    if (_flat_picture)
-        SDL_DestroyTexture(_flat_picture);
-    if (_prescale_texture)
-        SDL_DestroyTexture(_prescale_texture);
+    _presenter.reset();
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -84,14 +77,14 @@ bool SdlApp::init(std::string& error) {
     if (!_open_window(error))
         return false;
 
-    _screen_texture = _make_target(_opaque_format, false);
-    if (!_screen_texture) {
+    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
+    _canvas = std::make_unique<SdlCanvas>(_renderer);
+    _presenter =
+        PresentStrategy::choose({_renderer, _window, _canvas.get(), &_children}, _options.headless);
+    if (!_presenter->init()) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
     }
-
-    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
-    _canvas = std::make_unique<SdlCanvas>(_renderer);
     if (SDL_Surface* icon = IMG_Load(_resources->full_path("assets/icon.png").c_str())) {
         SDL_SetWindowIcon(_window, icon);
         SDL_FreeSurface(icon);
@@ -127,32 +120,18 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent, Vec2 size) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, int(size.x), int(size.y));
-    if (!texture)
-        return nullptr;
-    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(_renderer, texture);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, transparent ? 0 : 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    return texture;
-}
-
 void SdlApp::_child_attached(size_t index) {
     const Hosted& hosted = _hosted_children()[index];
-    Child child;
+    ViewChild child;
     child.button = hosted.button;
     child.layer = hosted.layer;
     if (child.layer)
-        child.texture = _make_target(_target_format, true);
+        child.texture = make_target(_renderer, _presenter->layer_format(), true, VIEW_W, VIEW_H);
     _children.push_back(child);
 }
 
 void SdlApp::_children_dropping() {
-    for (Child& child : _children) {
+    for (ViewChild& child : _children) {
         if (child.texture)
             SDL_DestroyTexture(child.texture);
     }

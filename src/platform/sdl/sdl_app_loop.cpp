@@ -59,30 +59,19 @@ std::optional<double> SdlApp::rest_seconds() const {
     return seconds_to_next_timer(rest);
 }
 
-void SdlApp::_paint_screen(SDL_Texture* target) {
+void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
     SDL_SetRenderTarget(_renderer, target);
     _canvas->reset_transform();
-    // A fill kept in the cache is worth its cost where layers are blended over it next.
-    _canvas->set_target_pixels(target || !_any_child_shown() ? nullptr : _window_pixels());
+    _canvas->set_target_pixels(target ? nullptr : fill_pixels);
     _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
     _screen->draw(*_canvas);
     _canvas->end_pass();
     _canvas->set_target_pixels(nullptr);
-    _screen_in_window = target == nullptr;
-    _window_fresh = _screen_in_window;
-}
-
-bool SdlApp::_paints_window() const {
-    if (!_flat_layers || _fit.prescale > 0 || _fit.scale != 1.0 || _fit.dest.x != 0.0 ||
-        _fit.dest.y != 0.0 ||
-        _output_size != Vec2{double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)})
-        return false;
-    return _window_pixels_shared || !_any_child_shown();
 }
 
 void SdlApp::_paint_pending() {
     // A picture painted into the window is painted again for a composition that needs it.
-    const bool stale = _screen_in_window && !_paints_window();
+    const bool stale = _presenter->screen_stale();
     _pass_targeted = false;
     ScreenHost::_paint_pending(_animation_pending || stale);
     if (_pass_targeted)
@@ -91,12 +80,12 @@ void SdlApp::_paint_pending() {
 
 void SdlApp::_screen_pass() {
     _animation_pending = false;
-    _paint_screen(_paints_window() ? nullptr : _screen_texture);
+    _presenter->paint_screen(*this);
     _pass_targeted = true;
 }
 
 void SdlApp::_layer_pass(size_t index, Layer& layer) {
-    Child& child = _children[index];
+    ViewChild& child = _children[index];
     SDL_SetRenderTarget(_renderer, child.texture);
     _canvas->reset_transform();
     _canvas->begin_pass({0, 0, 0, 0}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
