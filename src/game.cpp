@@ -285,8 +285,10 @@ bool GameScreen::_step_to(const GridPos& target) {
     _check_tile_interactions();
     if (dungeon && player.pos == dungeon->stairs_pos) {
         // Space is a fixed key of the act, so it is always the one to name.
-        show_message(_host.input().pad_in_use() ? "Stairs down: press A or tap ACT to descend"
-                                                : "Stairs down: press Space or tap ACT to descend",
+        const Input& input = _host.input();
+        show_message(input.pad_in_use()     ? "Stairs down: press A or tap ACT to descend"
+                     : input.touch_screen() ? "Stairs down: press Space or tap ACT to descend"
+                                            : "Stairs down: press Space or click ACT to descend",
                      Colors::CYAN);
     }
     if (!_is_on_temple())

@@ -160,7 +160,8 @@ void GameScreen::_draw_sidebar(Canvas& canvas) {
         _draw_text_at(canvas, line, column, r, Colors::GRAY);
     };
     _draw_text_at(canvas, "The Hero", column, 1, Colors::GRAY);
-    row(2, "HP: %lld/%lld", player.hp, player.max_hp);
+    // A killing blow takes the hit points below 0; the sidebar shows none left, not a debt.
+    row(2, "HP: %lld/%lld", std::max<int64_t>(player.hp, 0), player.max_hp);
     row(3, "Lvl: %lld", player.level, 0);
     row(4, "XP: %lld%%", percent, 0);
     row(5, "Gold: %lld", player.gold, 0);

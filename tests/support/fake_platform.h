@@ -110,6 +110,9 @@ class MemoryDataDir : public DataDir {
 // (the same ScreenHost), and switches are recorded.
 class FakeHost : public ScreenHost {
   public:
+    // A device with a touch screen, as the hints were first written for; tests of the mouse's
+    // words clear it.
+    FakeHost() { held.set_touch_screen(true); }
     void request_redraw() override {
         ++redraw_requests;
         ScreenHost::request_redraw();
