@@ -1,10 +1,13 @@
 // The laid-out page: every file the loader and the service worker name is there, the icons
-// of the manifest have their stated sizes, and the worker's list is this build's.
+// of the manifest have their stated sizes, the worker's list is this build's with each file's
+// digest, and the compressed copies hold the same bytes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const PAGE = path.join(ROOT, 'build/web');
@@ -37,14 +40,27 @@ test('the manifest starts full screen with home-screen icons of the stated sizes
   }
 });
 
-test('the service worker keeps exactly this build\'s files under its version', () => {
+test('the service worker keeps exactly this build\'s files under its version, by digest', () => {
   const files = JSON.parse(read('files.json'));
   const worker = read('sw.js').toString();
-  assert.ok(worker.includes(`'mirethul-${files.version}'`));
-  const list = JSON.parse(worker.match(/const FILES = (\[.*\]);/)[1]);
-  for (const name of Object.keys(files.sizes)) assert.ok(list.includes(name), name);
-  for (const name of list) {
-    if (name !== './') assert.ok(fs.existsSync(path.join(PAGE, name)), name);
+  const build = JSON.parse(worker.match(/^const BUILD = (\{.*\});$/m)[1]);
+  assert.equal(build.version, files.version);
+  assert.ok(worker.includes("const CACHE = 'mirethul-' + BUILD.version;"));
+  const list = Object.keys(build.files);
+  for (const name of [...Object.keys(files.sizes), 'files.json', './']) assert.ok(list.includes(name), name);
+  for (const [name, digest] of Object.entries(build.files)) {
+    const bytes = read(name === './' ? 'index.html' : name);
+    assert.equal(crypto.createHash('sha256').update(bytes).digest('hex'), digest, name);
+  }
+});
+
+test('the wasm and the scripts have gzipped copies beside them, of the same bytes', () => {
+  const names = fs.readdirSync(PAGE, { recursive: true }).filter((n) => n.endsWith('.gz'));
+  for (const name of ['mirethul.wasm', 'mirethul.js', 'host.js', 'loader.js', 'sw.js', 'index.html'])
+    assert.ok(names.includes(name + '.gz'), name);
+  for (const name of names) {
+    const original = read(name.slice(0, -3));
+    assert.ok(zlib.gunzipSync(read(name)).equals(original), name);
   }
 });
 
