@@ -9,6 +9,8 @@
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
+  // Rows of a painted picture per task: a few milliseconds each.
+  const PAINT_ROWS = 16;
   // The standard gamepad layout's buttons the game reads: A, B, Start and the d-pad.
   const PAD_BUTTONS = [0, 1, 9, 12, 13, 14, 15];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
@@ -261,6 +263,38 @@
       for (const key of [...this.tints.keys()]) {
         if (key.startsWith(id + ':')) this.tints.delete(key);
       }
+    }
+    // Rows of a picture the game paints itself (the parchment), as they come.
+    imagePutRows(id, y, rows, rgba) {
+      const image = this.images[id];
+      if (!image || !image.painting || rows <= 0) return;
+      const pixels = new ImageData(new Uint8ClampedArray(rgba), image.w, rows);
+      image.painting.getContext('2d').putImageData(pixels, 0, y);
+    }
+    // Paints `path` with the game's own painter, a few rows a task so that no frame waits,
+    // and shows it whole once done.
+    paintImage(path) {
+      const id = this.imageIds.get(path);
+      const image = id === undefined ? null : this.images[id];
+      if (!image || image.source || image.painting || !this.module) return;
+      image.painting = makeCanvas(image.w, image.h);
+      let y = 0;
+      const step = () => {
+        if (this.images[id] !== image) return;
+        if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, PAINT_ROWS)) {
+          image.painting = null;
+          return;
+        }
+        y += PAINT_ROWS;
+        if (y < image.h) {
+          setTimeout(step, 0);
+          return;
+        }
+        image.source = image.painting;
+        image.painting = null;
+        this.imageArrived();
+      };
+      setTimeout(step, 0);
     }
     fontLoad(path) { return path === this.files.font && this.fontReady === true; }
     // A deferred image has its pixels now: everything is painted again.

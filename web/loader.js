@@ -121,8 +121,10 @@
   }
 
   function afterFirstFrame(files, images, host) {
+    const painted = files.painted || [];
+    for (const path of painted) host.paintImage(path);
     for (const [path, image] of images) {
-      if (image.source) continue;
+      if (image.source || painted.includes(path)) continue;
       loadImage(path).then((img) => {
         image.source = img;
         host.imageArrived();

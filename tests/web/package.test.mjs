@@ -22,8 +22,15 @@ test('files.json names existing files with their sizes, and the images with thei
   const files = JSON.parse(read('files.json'));
   for (const [name, size] of Object.entries(files.sizes))
     assert.equal(fs.statSync(path.join(PAGE, name)).size, size, name);
-  for (const [name, [w, h]] of Object.entries(files.images))
+  for (const [name, [w, h]] of Object.entries(files.images)) {
+    if (files.painted.includes(name)) continue;
     assert.deepEqual(pngSize(read(name)), [w, h], name);
+  }
+  // The page paints the parchment itself: listed with its size, never published.
+  assert.deepEqual(files.painted, ['assets/parchment.png']);
+  assert.deepEqual(files.images['assets/parchment.png'].slice(0, 2), [1152, 608]);
+  assert.ok(!fs.existsSync(path.join(PAGE, 'assets/parchment.png')));
+  assert.equal(files.sizes['assets/parchment.png'], undefined);
   assert.ok(files.music.length === 2 && files.music.every((name) => name.endsWith('.ogg')));
   assert.ok(files.sizes[files.font] < 100 * 1024, 'the font is not a subset');
 });

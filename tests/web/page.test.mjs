@@ -400,3 +400,46 @@ test('the page: offline from its service worker, a portrait hint, a message with
     await bare.close();
   }
 });
+
+test('the page paints the parchment the desktop loads from assets/parchment.png',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const png = fs.readFileSync(path.join(ROOT, 'assets/parchment.png')).toString('base64');
+    await page.waitForFunction(() => {
+      const host = window.mirethul;
+      return !!host.images[host.imageIds.get('assets/parchment.png')].source;
+    }, null, { timeout: 60000 });
+    const compared = await page.evaluate(async (data) => {
+      const host = window.mirethul;
+      const painted = host.images[host.imageIds.get('assets/parchment.png')].source;
+      const w = painted.width;
+      const h = painted.height;
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                             { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const file = document.createElement('canvas');
+      file.width = bitmap.width;
+      file.height = bitmap.height;
+      file.getContext('2d').drawImage(bitmap, 0, 0);
+      const a = painted.getContext('2d').getImageData(0, 0, w, h).data;
+      const b = file.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let off = 0;
+      let worst = 0;
+      for (let i = 0; i < a.length; ++i) {
+        const d = Math.abs(a[i] - b[i]);
+        if (d > 0) ++off;
+        worst = Math.max(worst, d);
+      }
+      return { size: [w, h], fileSize: [bitmap.width, bitmap.height], off, worst };
+    }, png);
+    assert.deepEqual(compared.size, compared.fileSize);
+    // The same painter compiled for the browser; its maths library may round a hair apart.
+    console.log(`painted parchment against the file: ${JSON.stringify(compared)}`);
+    assert.ok(compared.worst <= 1 && compared.off < 1000, JSON.stringify(compared));
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
