@@ -71,6 +71,43 @@ test('the wasm and the scripts have gzipped copies beside them, of the same byte
   }
 });
 
+// Pixels of an 8-bit RGBA PNG without interlacing, as the packager writes them (filter 0).
+function pngPixels(bytes) {
+  const [w, h] = pngSize(bytes);
+  assert.deepEqual([bytes[24], bytes[25], bytes[28]], [8, 6, 0], 'not 8-bit RGBA');
+  const parts = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.subarray(at + 4, at + 8).toString() === 'IDAT') parts.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(parts));
+  const stride = w * 4 + 1;
+  for (let y = 0; y < h; ++y) assert.equal(raw[y * stride], 0, 'a filtered row');
+  return { w, h, at: (x, y) => raw.subarray(y * stride + 1 + x * 4, y * stride + 1 + x * 4 + 4) };
+}
+
+test('the maskable icon is opaque, with its art inside the circle every launcher keeps', () => {
+  const manifest = JSON.parse(read('manifest.webmanifest'));
+  const maskable = manifest.icons.filter((icon) => icon.purpose.split(' ').includes('maskable'));
+  assert.equal(maskable.length, 1);
+  const icon = pngPixels(read(maskable[0].src));
+  const background = [...icon.at(0, 0)];
+  let art = 0;
+  for (let y = 0; y < icon.h; ++y) {
+    for (let x = 0; x < icon.w; ++x) {
+      const p = icon.at(x, y);
+      assert.equal(p[3], 255, `a clear pixel at ${x},${y}`);
+      if (p[0] === background[0] && p[1] === background[1] && p[2] === background[2]) continue;
+      ++art;
+      const dx = x + 0.5 - icon.w / 2;
+      const dy = y + 0.5 - icon.h / 2;
+      assert.ok(Math.hypot(dx, dy) <= 0.4 * icon.w, `art outside the safe circle at ${x},${y}`);
+    }
+  }
+  assert.ok(art > icon.w * icon.h * 0.1, 'hardly any art');
+});
+
 test('the page keeps the view unzoomable and untouched by the browser', () => {
   const html = read('index.html').toString();
   assert.match(html, /name="viewport" content="[^"]*width=device-width[^"]*user-scalable=no/);
