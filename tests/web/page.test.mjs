@@ -443,3 +443,60 @@ test('the page paints the parchment the desktop loads from assets/parchment.png'
     await browser.close();
   }
 });
+
+test('the view, the full-screen button and the portrait hint keep out of safe-area insets',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    const table = [
+      { name: 'landscape', size: [844, 390], insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+      { name: 'landscape-wide-notch', size: [740, 360], insets: { top: 0, right: 0, bottom: 21, left: 120 } },
+      { name: 'portrait', size: [390, 844], insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+    ];
+    for (const { name, size: [w, h], insets } of table) {
+      await page.setViewportSize({ width: w, height: h });
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      await sleep(300);
+      const boxes = await page.evaluate(() => {
+        const box = (el) => {
+          if (!el || getComputedStyle(el).display === 'none' || el.hidden) return null;
+          const r = el.getBoundingClientRect();
+          return { x: r.left, y: r.top, right: r.right, bottom: r.bottom };
+        };
+        const hint = document.getElementById('turn');
+        let text = null;
+        if (getComputedStyle(hint).display !== 'none') {
+          const range = document.createRange();
+          range.selectNodeContents(hint);
+          const r = range.getBoundingClientRect();
+          text = { x: r.left, y: r.top, right: r.right, bottom: r.bottom };
+        }
+        return { view: box(document.getElementById('view')),
+                 fullscreen: box(document.getElementById('fullscreen')), text };
+      });
+      const inside = (what, b) => {
+        assert.ok(b.x >= insets.left - 0.5 && b.y >= insets.top - 0.5 &&
+                  b.right <= w - insets.right + 0.5 && b.bottom <= h - insets.bottom + 0.5,
+                  `${name}: the ${what} ${JSON.stringify(b)} reaches into ${JSON.stringify(insets)}`);
+      };
+      inside('view', boxes.view);
+      if (boxes.fullscreen) inside('full-screen button', boxes.fullscreen);
+      if (name === 'portrait') {
+        assert.ok(boxes.text, 'no portrait hint');
+        inside('portrait hint', boxes.text);
+      }
+      // The view still takes all the room the insets leave on one side.
+      const roomW = w - insets.left - insets.right;
+      const roomH = h - insets.top - insets.bottom;
+      const viewW = boxes.view.right - boxes.view.x;
+      const viewH = boxes.view.bottom - boxes.view.y;
+      assert.ok(Math.abs(viewW - roomW) < 1 || Math.abs(viewH - roomH) < 1, `${name}: view ${viewW} x ${viewH}`);
+      await page.screenshot({ path: path.join(SHOTS, `insets-${name}.png`) });
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
