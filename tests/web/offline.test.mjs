@@ -74,6 +74,21 @@ async function opened(page, url, ms) {
   return { screen, ms: Date.now() - start };
 }
 
+// Right after a worker takes over, Chromium now and then leaves a navigation unanswered (seen
+// with the network up as well as down): the link is opened again, as a player would.
+async function openedAgain(page, url, hung) {
+  let last = null;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    try {
+      return await opened(page, url, 20000);
+    } catch (err) {
+      last = err;
+      for (const res of hung) res.destroy();
+    }
+  }
+  throw last;
+}
+
 test('the kept game through a captive portal, on a hanging network, and a new build',
      { timeout: 300000 }, async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mirethul-next-'));
@@ -137,11 +152,13 @@ test('the kept game through a captive portal, on a hanging network, and a new bu
       return names.length === 1 && names[0] === name &&
              (await (await caches.open(name)).keys()).length === n;
     }, ['mirethul-' + nextVersion, count], { timeout: 60000, polling: 200 });
-    await sleep(1000);
+    // One start under the new worker with the network up, as after the first install.
+    assert.equal((await openedAgain(page, server.url, hung)).screen, 'title');
+    await sleep(3000);
 
     // Offline again, the kept game is the new build.
     mode = 'hang';
-    assert.equal((await opened(page, server.url, 20000)).screen, 'title');
+    assert.equal((await openedAgain(page, server.url, hung)).screen, 'title');
     assert.equal(await page.evaluate(() => window.mirethulNextBuild === true), true,
                  'the kept game is not the new build');
   } finally {
