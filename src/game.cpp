@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <utility>
+
 #include "platform/random.h"
 #include "save_manager.h"
 
@@ -8,14 +10,15 @@ using GameConfig::timer_expired;
 
 GameScreen::GameScreen(Host& host, SaveManager& saves)
     : touch_controls(host.resources()),
-      pause_menu(host),
-      spell_menu(host),
-      chest_popup(host),
-      death_anim(host),
-      victory_screen(host),
+      pause_menu(host, *this),
+      spell_menu(host, *this),
+      chest_popup(host, *this),
+      death_anim(host, *this),
+      victory_screen(host, *this),
       scanline_overlay(host),
       _host(host),
-      _saves(saves) {}
+      _saves(saves),
+      _overlays({&pause_menu, &spell_menu, &chest_popup, &death_anim, &victory_screen}) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -31,7 +34,8 @@ void GameScreen::start() {
     _directions.reserve(GameConfig::DIRECTIONS.size());
     touch_controls.setup(_host);
     _host.attach_layer(&scanline_overlay);
-    _connect_overlays();
+    touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
+    touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
 
     auto document = _saves.load_game(_saves.active_slot);
     if (document) {
@@ -40,11 +44,15 @@ void GameScreen::start() {
         sword_level = rng().range_int(MIN_SWORD_LEVEL, MAX_DUNGEON_LEVEL);
         _generate_new_level();
     }
+    if (_saves.held_elsewhere())
+        show_message(SaveManager::HELD_ELSEWHERE_MESSAGE, Colors::ORANGE);
     _host.request_redraw();
 }
 
 void GameScreen::_generate_new_level(int64_t use_seed, bool skip_enemies) {
     _disarm_act();
+    _tapped_direction = Action::NONE;
+    _stop_travel();
     fog.reset();
     current_combat.reset();
     wander_timer = WANDER_INTERVAL;
@@ -91,11 +99,17 @@ void GameScreen::_restart_game() {
 void GameScreen::update(double delta) {
     anim_time += delta;
     // A press made before an overlay came up must not act on its release.
-    if (_is_overlay_open() || player.hp <= 0)
+    if (_overlays.any_showing())
         _disarm_act();
-    touch_controls.set_fleeing(_is_fight_active());
-    // The victory screen freezes the world too: nothing may hurt a hero who has won.
-    if (pause_menu.is_open() || spell_menu.is_open() || victory_screen.is_open()) {
+    // A tap belongs to the moment it was made: not to after a menu, a death or a fight.
+    if (_overlays.any_showing() || _is_fight_active()) {
+        _tapped_direction = Action::NONE;
+        _stop_travel();
+    }
+    if (_overlays.any_showing())
+        _gestures.cancel();
+    _refresh_action_label();
+    if (_overlays.freezes_play()) {
         // Play is frozen: only the overlay's pulse moves.
         _host.request_animation_redraw();
         _host.idle_until_input();
@@ -112,6 +126,8 @@ void GameScreen::update(double delta) {
         death_anim.update(delta, _host.view_size());
         return;
     }
+    if (std::optional<Vec2> look = _gestures.update(delta))
+        _look_at(*look);
     // The prompt belongs to the chest under the hero; a teleport may have taken him away.
     if (chest_popup.is_open() && !dungeon->has_chest_at(player.pos))
         chest_popup.close();
@@ -161,8 +177,12 @@ void GameScreen::update(double delta) {
     }
 
     // The chest prompt is a question: the hero stays on the chest until it is answered.
-    if (timer_expired(move_timer) && !chest_popup.is_open())
-        _update_movement();
+    if (timer_expired(move_timer) && !chest_popup.is_open()) {
+        if (_travel_target != NO_POS)
+            _travel_step();
+        else
+            _update_movement();
+    }
 }
 
 void GameScreen::_update_message_row(double delta) {
@@ -238,21 +258,53 @@ void GameScreen::_update_movement() {
         {Action::UI_LEFT, {-1, 0}},      {Action::UI_RIGHT, {1, 0}},
     };
     const Input& input = _host.input();
+    // A tap is served by this tick whether a hold serves it too or not: one step at most.
+    const Action tapped = std::exchange(_tapped_direction, Action::NONE);
     for (const Step& step : STEPS) {
-        if (!input.is_action_pressed(step.action))
-            continue;
-        GridPos target = player.pos + step.offset;
-        if (!_can_move_to(target))
+        if (input.is_action_pressed(step.action)) {
+            _step_to(player.pos + step.offset);
             return;
-        player.pos = target;
-        fog.reveal_around(player.pos);
-        _check_tile_interactions();
-        if (!_is_on_temple())
-            _try_move_enemies();
-        move_timer = move_delay;
-        _host.request_redraw();
-        return;
+        }
     }
+    for (const Step& step : STEPS) {
+        if (step.action == tapped) {
+            _step_to(player.pos + step.offset);
+            return;
+        }
+    }
+}
+
+bool GameScreen::_step_to(const GridPos& target) {
+    if (!_can_move_to(target))
+        return false;
+    player.pos = target;
+    fog.reveal_around(player.pos);
+    _check_tile_interactions();
+    if (dungeon && player.pos == dungeon->stairs_pos) {
+        // Space is a fixed key of the act, so it is always the one to name.
+        show_message(_host.input().pad_in_use() ? "Stairs down: press A or tap ACT to descend"
+                                                : "Stairs down: press Space or tap ACT to descend",
+                     Colors::CYAN);
+    }
+    if (!_is_on_temple())
+        _try_move_enemies();
+    move_timer = move_delay;
+    _refresh_action_label();
+    _host.request_redraw();
+    return true;
+}
+
+void GameScreen::_refresh_action_label() {
+    // In the order the world answers a tap on the button: the chest, the fight, the stairs.
+    using Label = TouchControls::ActLabel;
+    Label label = Label::ACT;
+    if (dungeon && dungeon->has_chest_at(player.pos))
+        label = Label::OPEN;
+    else if (_is_fight_active())
+        label = Label::FLEE;
+    else if (dungeon && dungeon->stairs_pos != NO_POS && player.pos == dungeon->stairs_pos)
+        label = Label::DESCEND;
+    touch_controls.set_action_label(label);
 }
 
 void GameScreen::show_message(const std::string& text, const Color& color, bool immediate) {
@@ -328,35 +380,29 @@ void GameScreen::_play_victory_music() {
         victory_music_player->play();
 }
 
-void GameScreen::_connect_overlays() {
-    auto redraw = [this] { _host.request_redraw(); };
-    // Whatever an overlay says answers the player's own choice.
-    auto message = [this](const std::string& text, const Color& color, bool /*immediate*/) {
-        post_answer(text, color);
-    };
-    auto quit = [this] { _quit_to_title(); };
-    auto hide_touch = [this] { touch_controls.hide(); };
+void GameScreen::show_touch_controls() {
     // Closing a menu opened over another overlay leaves the buttons hidden under that one.
-    auto show_touch = [this] {
-        if (!_is_overlay_open())
-            touch_controls.show();
-    };
+    if (!_overlays.hides_touch_controls())
+        touch_controls.show();
+}
 
-    touch_controls.set_menu_callback([this] { pause_menu.toggle(); });
-    touch_controls.set_spells_callback([this] { spell_menu.toggle(); });
-    pause_menu.set_callbacks([this] { return _save_game(); }, message, quit, redraw,
-                             [this] { return touch_controls.get_menu_button_rect(); }, hide_touch,
-                             show_touch, [this] { return _is_on_temple(); });
-    spell_menu.set_callbacks(
-        message, redraw, [this] { _cast_shield(); }, [this] { _cast_teleport(); },
-        [this] { _cast_regeneration(); }, [this] { _cast_invisibility(); },
-        [this] { return _is_fight_active(); },
-        [this] { return touch_controls.get_spells_button_rect(); }, hide_touch, show_touch);
-    chest_popup.set_callbacks([this] { _open_chest(); }, redraw, hide_touch, show_touch);
-    death_anim.set_callbacks([this] { _restart_game(); }, quit, redraw, hide_touch, show_touch);
-    victory_screen.set_callbacks(
-        quit, redraw, [this] { _stop_dungeon_music(); }, [this] { _play_victory_music(); },
-        hide_touch);
+void GameScreen::cast_spell(int64_t spell) {
+    switch (spell) {
+        case SpellMenu::SHIELD:
+            _cast_shield();
+            return;
+        case SpellMenu::TELEPORT:
+            _cast_teleport();
+            return;
+        case SpellMenu::REGENERATION:
+            _cast_regeneration();
+            return;
+        case SpellMenu::INVISIBILITY:
+            _cast_invisibility();
+            return;
+        default:
+            return;
+    }
 }
 
 void GameScreen::_quit_to_title() {
@@ -366,11 +412,6 @@ void GameScreen::_quit_to_title() {
 
 bool GameScreen::_is_fight_active() const {
     return current_combat && current_combat->is_active();
-}
-
-bool GameScreen::_is_overlay_open() const {
-    return pause_menu.is_open() || spell_menu.is_open() || chest_popup.is_open() ||
-           victory_screen.is_open();
 }
 
 bool GameScreen::_is_on_temple() const {

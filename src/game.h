@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "combat.h"
-#include "death_animation.h"
 #include "dungeon_generator.h"
 #include "fog_of_war.h"
 #include "game_config.h"
@@ -18,10 +17,14 @@
 #include "player.h"
 #include "scanline_overlay.h"
 #include "touch_controls.h"
+#include "travel.h"
 #include "ui/chest_popup.h"
+#include "ui/death_animation.h"
+#include "ui/game_actions.h"
+#include "ui/overlay.h"
 #include "ui/pause_menu.h"
 #include "ui/spell_menu.h"
-#include "victory_screen.h"
+#include "ui/victory_screen.h"
 
 class SaveManager;
 
@@ -29,7 +32,7 @@ class SaveManager;
 // implementation is spread by concern: game.cpp (lifecycle, frame loop, movement, messages,
 // music), game_encounters.cpp (monsters and fights), game_tiles.cpp (tile events, chests,
 // spells, stairs), game_input.cpp, game_draw.cpp, game_save.cpp and game_dump.cpp.
-class GameScreen : public Screen {
+class GameScreen : public Screen, private GameActions {
   public:
     static constexpr double BASE_HEAL_INTERVAL = 4.0;
     static constexpr double TEMPLE_HEAL_MULTIPLIER = 2.0;
@@ -64,7 +67,7 @@ class GameScreen : public Screen {
                       bool immediate = false);
     // An answer to the player's own action (a refusal, a save, a spell, a chest): on the row
     // at once, and kept there ANSWER_HOLD seconds before a fight's message may replace it.
-    void post_answer(const std::string& text, const Color& color);
+    void post_answer(const std::string& text, const Color& color) override;
 
     // Objects of play, owned for the screen's whole life.
     Player player;
@@ -109,15 +112,16 @@ class GameScreen : public Screen {
     void _update_message_row(double delta);
     void _update_healing(double delta);
     void _update_movement();
+    // One step onto `target` with everything a step brings; false (and no step) when refused.
+    bool _step_to(const GridPos& target);
+    // The action button names what a tap on it would do here.
+    void _refresh_action_label();
     void _start_music_deferred();
     void _on_music_finished();
     void _on_victory_music_finished();
     void _stop_dungeon_music();
     void _play_victory_music();
-    void _connect_overlays();
     bool _is_fight_active() const;
-    // The pause menu, the spell menu, the chest prompt or the victory screen.
-    bool _is_overlay_open() const;
     bool _is_on_temple() const;
     void _quit_to_title();
 
@@ -126,6 +130,18 @@ class GameScreen : public Screen {
     bool _route_input(const InputEvent& event);
     bool _route_to_world(const InputEvent& event);
     void _disarm_act() { _act_armed = {}; }
+
+    // Walking to a tapped cell and looking at one (game_travel.cpp).
+    std::optional<GridPos> _cell_at(Vec2 point) const;  // the dungeon area's cell under a point
+    void _route_pointer(const InputEvent& event, bool& taken);
+    bool _on_tap(Vec2 point);
+    void _stop_travel();
+    void _travel_step();
+    uint64_t _monsters_in_sight() const;  // by their index in the floor's list
+    void _look_at(Vec2 point);
+    std::string _describe_cell(const GridPos& cell) const;
+    void _draw_travel_mark(Canvas& canvas);
+    nlohmann::json _travel_dump() const;
 
     // Monsters and fights (game_encounters.cpp).
     bool _has_line_of_sight(const GridPos& from_pos, const GridPos& to_pos,
@@ -147,6 +163,23 @@ class GameScreen : public Screen {
     void _cast_regeneration();
     void _cast_invisibility();
     void _descend();
+
+    // What the overlays may ask of the game (game.cpp).
+    const Player& hero() const override { return player; }
+    void request_redraw() override { _host.request_redraw(); }
+    void hide_touch_controls() override { touch_controls.hide(); }
+    void show_touch_controls() override;
+    bool save_game() override { return _save_game(); }
+    bool can_save() const override { return _is_on_temple(); }
+    void quit_to_title() override { _quit_to_title(); }
+    Rect menu_button_rect() const override { return touch_controls.get_menu_button_rect(); }
+    bool is_in_combat() const override { return _is_fight_active(); }
+    void cast_spell(int64_t spell) override;
+    Rect spells_button_rect() const override { return touch_controls.get_spells_button_rect(); }
+    void open_chest() override { _open_chest(); }
+    void restart_game() override { _restart_game(); }
+    void stop_dungeon_music() override { _stop_dungeon_music(); }
+    void play_victory_music() override { _play_victory_music(); }
 
     // Saving and restoring (game_save.cpp).
     bool _save_game();
@@ -174,6 +207,8 @@ class GameScreen : public Screen {
 
     Host& _host;
     SaveManager& _saves;
+    // The overlays by priority: the first takes the input first and is painted on top.
+    OverlayStack _overlays;
     bool _left = false;  // switching to the title has been asked for
 
     Font _font;
@@ -199,6 +234,15 @@ class GameScreen : public Screen {
         bool button = false;
     };
     ActArm _act_armed;
+    // The last direction pressed in the world since the last move tick: a tap released before
+    // that tick still takes its one step there.
+    Action _tapped_direction = Action::NONE;
+    // Where a tap sent the hero (NO_POS: nowhere), and which monsters he saw on the way.
+    GridPos _travel_target = NO_POS;
+    uint64_t _travel_seen = 0;
+    TravelPlanner _travel_planner;
+    TravelPlanner::Mask _travel_passable{};
+    PointerGestures _gestures;
     // The stroke of the last event that was taken: its siblings (Enter's key-down beside its
     // "ui_action" press, a finger's left release beside the ACT release) are dropped.
     uint64_t _taken_stroke = 0;

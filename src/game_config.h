@@ -20,7 +20,9 @@ struct GridPos {
 
 struct GridPosHash {
     size_t operator()(const GridPos& p) const noexcept {
-        return std::hash<int64_t>()(p.x * 73856093LL ^ p.y * 19349663LL);
+        // Unsigned, so that no coordinate overflows.
+        return std::hash<uint64_t>()(static_cast<uint64_t>(p.x) * 73856093ULL ^
+                                     static_cast<uint64_t>(p.y) * 19349663ULL);
     }
 };
 

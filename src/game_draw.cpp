@@ -42,18 +42,8 @@ void GameScreen::draw(Canvas& canvas) {
     _draw_game_world(canvas);
     _draw_sidebar(canvas);
     _draw_message_row(canvas);
-    // The overlay that takes the input is drawn last, on top: the input goes first to the pause
-    // menu, then the spell menu, the chest prompt, the death sequence, the victory screen.
-    if (victory_screen.is_open())
-        victory_screen.draw(canvas, anim_time, player);
-    if (player.hp <= 0)
-        death_anim.draw(canvas, anim_time, player);
-    if (chest_popup.is_open())
-        chest_popup.draw(canvas, anim_time);
-    if (spell_menu.is_open())
-        spell_menu.draw(canvas, player, anim_time);
-    if (pause_menu.is_open())
-        pause_menu.draw(canvas, anim_time);
+    // The overlay that takes the input is drawn last, on top.
+    _overlays.draw(canvas, anim_time);
 }
 
 void GameScreen::_draw_game_world(Canvas& canvas) {
@@ -87,6 +77,7 @@ void GameScreen::_draw_game_world(Canvas& canvas) {
         if (fog.is_revealed(chest))
             _draw_tile_texture(canvas, _chest_texture, chest.x, chest.y);
     }
+    _draw_travel_mark(canvas);
     for (const Enemy& enemy : d.enemies) {
         if (enemy.is_alive && fog.is_revealed(enemy.pos))
             _draw_enemy(canvas, enemy);

@@ -29,6 +29,15 @@ const char* result_name(CombatResult result) {
     return "ONGOING";
 }
 
+// A path's bytes need not be UTF-8 (a folder named in Latin-1, a recording's folder text); a
+// dump holds text, so each byte that is not UTF-8 reads as U+FFFD instead of stopping the dump.
+std::string as_utf8(const std::string& bytes) {
+    const std::string quoted =
+        nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const nlohmann::json text = nlohmann::json::parse(quoted, nullptr, false);
+    return text.is_string() ? text.get<std::string>() : std::string();
+}
+
 const char* music_state(const std::unique_ptr<MusicPlayer>& player) {
     return player && player->is_playing() ? "playing" : "stopped";
 }
@@ -108,10 +117,11 @@ void GameScreen::dump_state(nlohmann::json& out) const {
                                 {"color", {c.r, c.g, c.b, c.a}}};
     }
 
-    game["overlays"] = {
-        {"pause_menu", pause_menu.dump_state()},   {"spell_menu", spell_menu.dump_state()},
-        {"chest_popup", chest_popup.dump_state()}, {"death", death_anim.dump_state()},
-        {"victory", victory_screen.dump_state()},  {"touch_controls", touch_controls.dump_state()}};
-    game["save_path"] = _saves.get_save_path(_saves.active_slot);
+    nlohmann::json overlays = nlohmann::json::object();
+    _overlays.dump_state(overlays);
+    overlays["touch_controls"] = touch_controls.dump_state();
+    game["overlays"] = overlays;
+    game["save_path"] = as_utf8(_saves.get_save_path(_saves.active_slot));
+    game["travel"] = _travel_dump();
     out["game"] = game;
 }

@@ -5,9 +5,8 @@
 #include "volume_control.h"
 
 namespace {
-// Pause and spells answer to their keys' auto-repeat, as the keys did before they were bound.
-bool is_press_or_repeat(const InputEvent& event, Action action) {
-    return event.type == InputType::ACTION_PRESS && event.action == action;
+bool is_direction(Action action) {
+    return action <= Action::UI_DOWN_RIGHT;
 }
 }  // namespace
 
@@ -23,12 +22,30 @@ bool GameScreen::_route_input(const InputEvent& event) {
     const bool fight = _is_fight_active();
     const bool dead = player.hp <= 0;
 
+    // A walk to a tapped cell ends with any other input; a new tap starts a new one on release.
+    switch (event.type) {
+        case InputType::KEY_DOWN:
+        case InputType::ACTION_PRESS:
+        case InputType::MOUSE_PRESS:
+        case InputType::WHEEL_UP:
+        case InputType::WHEEL_DOWN:
+        case InputType::TOUCH_DRAG:
+        case InputType::FOCUS_LOST:
+            if (event.key != Key::MODIFIER)
+                _stop_travel();
+            break;
+        default:
+            break;
+    }
+
     // The world waits while the player is away, so a notification never costs a life. The
     // spell menu and the victory screen freeze it already; elsewhere the pause menu opens, over
     // the chest prompt too (it is drawn on top of it).
     if (event.type == InputType::FOCUS_LOST) {
         _disarm_act();
-        if (!dead && !pause_menu.is_open() && !spell_menu.is_open() && !victory_screen.is_open())
+        _tapped_direction = Action::NONE;
+        _gestures.cancel();
+        if (!dead && !_overlays.freezes_play())
             pause_menu.open();
         return true;
     }
@@ -41,65 +58,36 @@ bool GameScreen::_route_input(const InputEvent& event) {
         return true;
     }
 
-    // The pause key: the "ui_pause" action, or Escape while it is bound to nothing (it stays a
-    // fixed key of the menus); bound to the pause action, as by default, Escape is left to it.
-    // The pad's B sends Escape as its way back: it closes what is open, and opens nothing.
+    // The pause key: the "ui_pause" action (its auto-repeat toggles too, as the key did before
+    // it was bound), or Escape while it is bound to nothing (it stays a fixed key of the menus);
+    // bound to the pause action, as by default, Escape is left to it. The pad's B sends Escape
+    // as its way back: it closes what is open, and opens nothing.
     const bool escape = event.is_key_down(Key::ESCAPE);
     if (escape && event.action == Action::UI_PAUSE)
         return false;
     const bool pause =
-        is_press_or_repeat(event, Action::UI_PAUSE) || (escape && event.action == Action::NONE);
+        (event.type == InputType::ACTION_PRESS && event.action == Action::UI_PAUSE) ||
+        (escape && event.action == Action::NONE);
     const bool back = escape && event.action != Action::NONE;
     if (fight && (pause || back))
         return false;
-    if (pause || (back && _is_overlay_open())) {
+    Overlay* top = _overlays.top();
+    if (pause || (back && top)) {
         _disarm_act();
-        // The pause menu is drawn over every other overlay, so it is the one Escape closes.
-        if (pause_menu.is_open()) {
-            pause_menu.toggle();
-        } else if (spell_menu.is_open()) {
-            spell_menu.close();
-        } else if (chest_popup.is_open()) {
-            chest_popup.close();
-        } else if (victory_screen.is_open()) {
-            victory_screen.handle_input(event, _host.view_size());
-        } else if (!dead) {
-            pause_menu.toggle();
-        }
-        return true;
-    }
-    // S is the spells key the same way, when it arrives as a key of its own.
-    if (is_press_or_repeat(event, Action::UI_SPELLS) ||
-        (event.is_key_down(Key::S) && event.action == Action::NONE)) {
-        if (!pause_menu.is_open() && !dead)
-            spell_menu.toggle();
-        return true;
-    }
-    if (event.is_left_press()) {
-        if (touch_controls.get_menu_button_rect().contains(event.position)) {
-            if (!dead)
-                pause_menu.toggle();
-            return true;
-        }
-        if (touch_controls.get_spells_button_rect().contains(event.position)) {
-            if (!pause_menu.is_open() && !dead)
-                spell_menu.toggle();
-            return true;
-        }
-    }
-    if (pause_menu.is_open() || spell_menu.is_open() || chest_popup.is_open() || dead ||
-        victory_screen.is_open()) {
-        _disarm_act();
-        if (pause_menu.is_open())
-            pause_menu.handle_input(event, _host.pointer_position());
-        else if (spell_menu.is_open())
-            spell_menu.handle_input(event, player);
-        else if (chest_popup.is_open())
-            chest_popup.handle_input(event);
-        else if (dead)
-            death_anim.handle_input(event);
+        // The overlay on top is the one Escape closes; with none, it opens the pause menu.
+        if (top)
+            top->handle_back(event);
         else
-            victory_screen.handle_input(event, _host.view_size());
+            pause_menu.toggle();
+        return true;
+    }
+    // An overlay's own key or touch button opens and closes it from anywhere below it; nothing
+    // opens over the death sequence.
+    if (_overlays.route_toggle(event, !dead))
+        return true;
+    if (top) {
+        _disarm_act();
+        top->handle_input(event);
         return true;
     }
     return _route_to_world(event);
@@ -107,6 +95,13 @@ bool GameScreen::_route_input(const InputEvent& event) {
 
 bool GameScreen::_route_to_world(const InputEvent& event) {
     const bool fight = _is_fight_active();
+    if (event.type == InputType::ACTION_PRESS && !event.repeat && is_direction(event.action))
+        _tapped_direction = event.action;
+    // Taps and long presses on the dungeon's cells, and the pointer resting on one.
+    bool tapped = false;
+    _route_pointer(event, tapped);
+    if (tapped)
+        return true;
     const bool on_button = touch_controls.get_action_button_rect().contains(event.position);
 
     // A press arms the release of the same source; a release spends its own arm.

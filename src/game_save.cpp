@@ -67,8 +67,11 @@ void GameScreen::_load_from_save(const nlohmann::json& document, bool clear_fog)
         }
         fog.reset();
         if (!clear_fog) {
+            // A cell off the grid is no cell of the floor: skipped, as a misplaced chest is.
             for (const GridPos& cell : contents.revealed_tiles)
-                fog.add_revealed_tile(cell);
+                if (cell.x >= 0 && cell.x < GameConfig::GRID_WIDTH && cell.y >= 0 &&
+                    cell.y < GameConfig::GRID_HEIGHT)
+                    fog.add_revealed_tile(cell);
         }
     }
     // The player comes back to a lit hero, not to a dark floor that the timed reveal would

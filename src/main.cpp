@@ -111,6 +111,19 @@ int main(int argc, char** argv) {
                       MIRETHUL_VERSION + ")");
     }
 
+    // While standard output carries a dump for a program to parse, info lines go to standard
+    // error. A script read from standard input keeps them on standard output, which its driver
+    // reads line by line.
+    auto dumps_to_output = [](const std::vector<ScriptCommand>& list) {
+        for (const ScriptCommand& command : list)
+            if (command.op == ScriptOp::DUMP && command.path == "-")
+                return true;
+        return false;
+    };
+    if (options.dump_state == "-" || dumps_to_output(commands) ||
+        dumps_to_output(recording.commands))
+        set_info_to_error(true);
+
     std::optional<uint64_t> seed = options.seed;
     if (options.replay)
         seed = recording.start.seed;
@@ -131,6 +144,10 @@ int main(int argc, char** argv) {
     }
     FileDataDir real_data_dir(options.replay ? replay_folder.path()
                                              : data_folder(options.data_dir));
+    // One running game owns a data folder; another one plays on but never writes its save.
+    if (!real_data_dir.claim())
+        log_error("the data folder " + real_data_dir.folder() +
+                  " is in use by another running game; this one cannot save");
     const std::string shown_folder =
         options.replay ? recording.start.folder : real_data_dir.folder();
     ShownDataDir data_dir(real_data_dir, shown_folder);

@@ -65,6 +65,9 @@ std::string reason_of(const std::string& error) {
 }
 
 std::string errno_text(int err) {
+    // A FIFO, a device or a socket in a save's place is no file to read.
+    if (err == EINVAL)
+        return "it is not a regular file";
     return err ? std::strerror(err) : "the file cannot be accessed";
 }
 
@@ -348,7 +351,7 @@ bool SaveManager::delete_save(int64_t slot) {
         return true;
     errno = 0;
     if (!_data_dir.remove(name)) {
-        log_error(PREFIX + "Failed to delete save file: " + errno_text(errno));
+        log_error(PREFIX + "Failed to delete save file: " + _write_refusal(errno));
         return false;
     }
     log_info(PREFIX + "Save file in slot " + std::to_string(slot + 1) + " deleted");
@@ -363,12 +366,16 @@ bool SaveManager::clear_for_new_game(int64_t slot) {
                      " kept as " + backup_name(slot));
         } else {
             // Without its copy the file stays: the new game's first save replaces it anyway.
-            log_error(PREFIX +
-                      "Failed to keep a copy of the unreadable save file: " + errno_text(errno));
+            log_error(PREFIX + "Failed to keep a copy of the unreadable save file: " +
+                      _write_refusal(errno));
             return false;
         }
     }
     return delete_save(slot);
+}
+
+std::string SaveManager::_write_refusal(int err) const {
+    return held_elsewhere() ? DataDir::HELD_ELSEWHERE_REASON : errno_text(err);
 }
 
 bool SaveManager::has_save(int64_t slot) const {

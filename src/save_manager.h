@@ -61,6 +61,10 @@ class SaveManager {
     // The deepest floor a saved hero can stand on.
     static constexpr int64_t LAST_LEVEL = 20;
 
+    // What the player reads while another running game owns the data folder.
+    static constexpr const char* HELD_ELSEWHERE_MESSAGE =
+        "Another window is playing this save: this one cannot save.";
+
     // Shared by every store, so it survives the switch between the title and the game screen.
     static inline int64_t active_slot = 0;
 
@@ -88,6 +92,8 @@ class SaveManager {
     // "<file>.bak" (replacing an older one) rather than lost.
     bool clear_for_new_game(int64_t slot);
     bool has_save(int64_t slot) const;
+    // Another running game owns the data folder: this store reads, but every write fails.
+    bool held_elsewhere() const { return _data_dir.held_elsewhere(); }
     bool has_any_save() const;
 
     // "savegame_%d.json" with slot + 1.
@@ -117,6 +123,8 @@ class SaveManager {
     static bool _is_valid_slot(int64_t slot) { return slot >= 0 && slot < SAVE_SLOT_COUNT; }
     // Reads and parses a slot file; `quiet` keeps it from logging.
     std::optional<nlohmann::json> _read_document(int64_t slot, bool quiet) const;
+    // Why a removal or rename failed.
+    std::string _write_refusal(int err) const;
     static nlohmann::json _serialize_vector_array(const std::vector<GridPos>& cells);
 
     DataDir& _data_dir;

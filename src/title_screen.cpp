@@ -36,7 +36,8 @@ TitleScreen::TitleScreen(Host& host, SaveManager& saves)
       credits_screen(host),
       font(host.resources().load_font(Ui::FONT_PATH)),
       _host(host),
-      _saves(saves) {}
+      _saves(saves),
+      _overlays({&instructions_screen, &credits_screen}) {}
 
 void TitleScreen::start() {
     _refresh_slot_info();
@@ -45,7 +46,7 @@ void TitleScreen::start() {
                                       [this] { _host.request_redraw(); });
     credits_screen.set_callbacks([this] { _on_overlay_closed(); },
                                  [this] { _host.request_redraw(); });
-    Rect slots_end = _get_slot_button_rect(SaveManager::SAVE_SLOT_COUNT);
+    Rect slots_end = slot_button_rect(SaveManager::SAVE_SLOT_COUNT);
     instructions_button_rect = {(SCREEN_SIZE.x - SLOT_BUTTON_WIDTH) / 2, slots_end.y,
                                 SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
     credits_button_rect = instructions_button_rect;
@@ -66,12 +67,9 @@ void TitleScreen::handle_input(const InputEvent& event) {
     // The music keys work here too; with no message row, the change simply takes effect.
     if (apply_volume_input(_host, event))
         return;
-    if (instructions_screen.is_open()) {
-        instructions_screen.handle_input(event);
-        return;
-    }
-    if (credits_screen.is_open()) {
-        credits_screen.handle_input(event);
+    // An open page takes every event, Escape included.
+    if (Overlay* top = _overlays.top()) {
+        top->handle_input(event);
         return;
     }
     if (confirming_delete) {
@@ -145,8 +143,8 @@ void TitleScreen::_handle_dialog_input(const InputEvent& event) {
         else
             _cancel_delete();
     } else if (event.type == InputType::POINTER_MOTION) {
-        const bool on_delete = _get_confirm_yes_rect().contains(event.position);
-        const bool on_cancel = _get_confirm_no_rect().contains(event.position);
+        const bool on_delete = confirm_yes_rect().contains(event.position);
+        const bool on_cancel = confirm_no_rect().contains(event.position);
         if ((on_delete || on_cancel) && on_delete != dialog_delete_selected) {
             dialog_delete_selected = on_delete;
             _host.request_redraw();
@@ -156,9 +154,9 @@ void TitleScreen::_handle_dialog_input(const InputEvent& event) {
     } else if (event.is_key_down(Key::N) || event.is_key_down(Key::ESCAPE)) {
         _cancel_delete();
     } else if (event.is_left_release()) {
-        if (_get_confirm_yes_rect().contains(event.position))
+        if (confirm_yes_rect().contains(event.position))
             _confirm_delete();
-        else if (_get_confirm_no_rect().contains(event.position))
+        else if (confirm_no_rect().contains(event.position))
             _cancel_delete();
     }
 }
@@ -173,7 +171,7 @@ void TitleScreen::_handle_press(Vec2 point) {
     }
     _host.request_redraw();
     for (int64_t slot = 0; slot < static_cast<int64_t>(slot_info.size()); ++slot) {
-        if (slot_info[static_cast<size_t>(slot)] && _get_delete_button_rect(slot).contains(point)) {
+        if (slot_info[static_cast<size_t>(slot)] && delete_button_rect(slot).contains(point)) {
             _start_delete_confirmation(slot);
             break;
         }
@@ -203,8 +201,7 @@ void TitleScreen::_handle_motion(Vec2 point) {
             selected_index = static_cast<int64_t>(i);
         buttons[i].is_hovered = hovered;
         if (hovered && selected_index == static_cast<int64_t>(i))
-            delete_selected =
-                slot_info[i] && _get_delete_button_rect(buttons[i].slot).contains(point);
+            delete_selected = slot_info[i] && delete_button_rect(buttons[i].slot).contains(point);
     }
     if (instructions_button_rect.contains(point) && selected_index != _instructions_index()) {
         selected_index = _instructions_index();
@@ -231,7 +228,7 @@ void TitleScreen::_build_buttons() {
         btn.slot = static_cast<int64_t>(i);
         btn.is_new_game = !slot_info[i].has_value();
         btn.text = btn.is_new_game ? "NEW GAME" : "CONTINUE";
-        btn.rect = _get_slot_button_rect(btn.slot);
+        btn.rect = slot_button_rect(btn.slot);
         if (!btn.is_new_game && !found_save) {
             selected_index = btn.slot;
             found_save = true;
@@ -293,33 +290,33 @@ void TitleScreen::_on_overlay_closed() {
     _host.request_redraw();
 }
 
-Rect TitleScreen::_get_slot_button_rect(int64_t index) {
+Rect TitleScreen::slot_button_rect(int64_t index) {
     return {SCREEN_SIZE.x / 2 - SLOT_BUTTON_WIDTH / 2,
             SLOT_BUTTONS_TOP + static_cast<double>(index) * (SLOT_BUTTON_HEIGHT + BUTTON_SPACING),
             SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
 }
 
-Rect TitleScreen::_get_delete_button_rect(int64_t slot) {
-    Rect btn = _get_slot_button_rect(slot);
+Rect TitleScreen::delete_button_rect(int64_t slot) {
+    Rect btn = slot_button_rect(slot);
     return {btn.x + btn.w - DELETE_BUTTON_SIZE - DELETE_BUTTON_INSET, btn.y + DELETE_BUTTON_INSET,
             DELETE_BUTTON_SIZE, DELETE_BUTTON_SIZE};
 }
 
-Rect TitleScreen::_get_confirm_dialog_rect() {
+Rect TitleScreen::confirm_dialog_rect() {
     return {(SCREEN_SIZE.x - CONFIRM_DIALOG_WIDTH) / 2, (SCREEN_SIZE.y - CONFIRM_DIALOG_HEIGHT) / 2,
             CONFIRM_DIALOG_WIDTH, CONFIRM_DIALOG_HEIGHT};
 }
 
-Rect TitleScreen::_get_confirm_yes_rect() {
-    Rect dialog = _get_confirm_dialog_rect();
+Rect TitleScreen::confirm_yes_rect() {
+    Rect dialog = confirm_dialog_rect();
     return {dialog.x + dialog.w / 2 - CONFIRM_BTN_WIDTH - CONFIRM_BTN_GAP,
             dialog.y + dialog.h - CONFIRM_BTN_HEIGHT - CONFIRM_BTN_BOTTOM, CONFIRM_BTN_WIDTH,
             CONFIRM_BTN_HEIGHT};
 }
 
-Rect TitleScreen::_get_confirm_no_rect() {
-    Rect yes = _get_confirm_yes_rect();
-    Rect dialog = _get_confirm_dialog_rect();
+Rect TitleScreen::confirm_no_rect() {
+    Rect yes = confirm_yes_rect();
+    Rect dialog = confirm_dialog_rect();
     return {dialog.x + dialog.w / 2 + CONFIRM_BTN_GAP, yes.y, CONFIRM_BTN_WIDTH,
             CONFIRM_BTN_HEIGHT};
 }
@@ -337,12 +334,13 @@ void TitleScreen::draw(Canvas& canvas) {
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
     Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
+    // Between the subtitle and the first button, where it is read before a slot is chosen.
+    if (_saves.held_elsewhere())
+        Ui::draw_text_centered(canvas, font, SaveManager::HELD_ELSEWHERE_MESSAGE, SCREEN_SIZE, 178,
+                               16, Colors::ORANGE);
     if (confirming_delete)
         _draw_confirm_dialog(canvas);
-    if (instructions_screen.is_open())
-        instructions_screen.draw(canvas, font, anim_time);
-    if (credits_screen.is_open())
-        credits_screen.draw(canvas, font, anim_time);
+    _overlays.draw(canvas, anim_time);
 }
 
 void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index) {
@@ -378,7 +376,7 @@ void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index) {
     canvas.draw_text(font, info->formatted_time, {left, btn.rect.y + TIME_BASELINE}, 14,
                      Ui::DIM_GRAY);
 
-    Rect del = _get_delete_button_rect(btn.slot);
+    Rect del = delete_button_rect(btn.slot);
     canvas.fill_rect(del, Colors::DARK_RED);
     const bool delete_chosen = selected && delete_selected;
     if (delete_chosen)
@@ -400,7 +398,7 @@ void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::strin
 
 void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
     canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, DIM_OVERLAY);
-    Rect dialog = _get_confirm_dialog_rect();
+    Rect dialog = confirm_dialog_rect();
     canvas.fill_rect(dialog, DIALOG_BACKGROUND);
     Ui::draw_rect_border(canvas, dialog, Colors::INDIAN_RED, OUTLINE_WIDTH);
     Ui::draw_text_centered_in(canvas, font, "DELETE SAVE?", dialog.x, dialog.w, dialog.y + 40, 28,
@@ -408,12 +406,12 @@ void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
     Ui::draw_text_centered_in(canvas, font, "Your save will be permanently deleted!", dialog.x,
                               dialog.w, dialog.y + 70, 16, Colors::WHITE);
 
-    Rect yes = _get_confirm_yes_rect();
+    Rect yes = confirm_yes_rect();
     canvas.fill_rect(yes, dialog_delete_selected ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
     Ui::draw_rect_border(canvas, yes, Colors::INDIAN_RED, OUTLINE_WIDTH);
     Ui::draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
 
-    Rect no = _get_confirm_no_rect();
+    Rect no = confirm_no_rect();
     canvas.fill_rect(no, dialog_delete_selected ? CANCEL_BACKGROUND : CANCEL_BACKGROUND_HOVER);
     Ui::draw_rect_border(canvas, no, Colors::GRAY, OUTLINE_WIDTH);
     Ui::draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
@@ -434,6 +432,6 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"delete_slot", delete_slot},
                     {"delete_selected", delete_selected},
                     {"dialog_delete_selected", dialog_delete_selected},
-                    {"instructions", instructions_screen.dump_state()},
-                    {"credits", credits_screen.dump_state()}};
+                    {"notice", _saves.held_elsewhere() ? SaveManager::HELD_ELSEWHERE_MESSAGE : ""}};
+    _overlays.dump_state(out["title"]);
 }

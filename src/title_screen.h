@@ -10,6 +10,7 @@
 #include "save_manager.h"
 #include "ui/credits_screen.h"
 #include "ui/instructions_screen.h"
+#include "ui/overlay.h"
 
 // One save slot's button: NEW GAME for an empty slot, CONTINUE with a preview otherwise.
 struct SlotButton {
@@ -49,11 +50,11 @@ class TitleScreen : public Screen {
     void dump_state(nlohmann::json& out) const override;
 
     // Layout on the fixed 1152 x 608 screen.
-    static Rect _get_slot_button_rect(int64_t index);
-    static Rect _get_delete_button_rect(int64_t slot);
-    static Rect _get_confirm_dialog_rect();
-    static Rect _get_confirm_yes_rect();
-    static Rect _get_confirm_no_rect();
+    static Rect slot_button_rect(int64_t index);
+    static Rect delete_button_rect(int64_t slot);
+    static Rect confirm_dialog_rect();
+    static Rect confirm_yes_rect();
+    static Rect confirm_no_rect();
 
     std::vector<SlotButton> buttons;
     // The button the keys, the pad and the pointer have chosen: a slot (0 .. slots - 1), then
@@ -102,6 +103,8 @@ class TitleScreen : public Screen {
 
     Host& _host;
     SaveManager& _saves;
+    // The pages over the title, by priority.
+    OverlayStack _overlays;
     // Set once a slot has been chosen: the switch happens after the frame, and nothing may
     // choose again (and delete or switch twice) before it does.
     bool _leaving = false;

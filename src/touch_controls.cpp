@@ -36,7 +36,9 @@ TouchControls::TouchControls(Resources& resources)
       _down_right(resources.load_texture("assets/down-right.png")),
       _action(resources.load_texture("assets/action.png")),
       _spells(resources.load_texture("assets/spells.png")),
-      _flee(resources.load_texture("assets/flee.png")) {}
+      _flee(resources.load_texture("assets/flee.png")),
+      _descend(resources.load_texture("assets/descend.png")),
+      _open(resources.load_texture("assets/open.png")) {}
 
 Texture TouchControls::_make_menu_texture() {
     constexpr int SIDE = static_cast<int>(ARROW_SIZE);
@@ -116,13 +118,41 @@ void TouchControls::set_opacity(double alpha) {
         [alpha](TouchButton& button) { button.modulate = Colors::WHITE.with_alpha(alpha); });
 }
 
-void TouchControls::set_fleeing(bool fleeing) {
-    if (fleeing == _fleeing)
+void TouchControls::set_action_label(ActLabel label) {
+    if (label == _label)
         return;
-    _fleeing = fleeing;
-    // The rectangle stays that of ACT, whichever picture shows (both are 192 x 48).
-    if (btn_action)
-        btn_action->texture = fleeing ? _flee : _action;
+    _label = label;
+    // The rectangle stays that of ACT, whichever picture shows (all are 192 x 48).
+    if (!btn_action)
+        return;
+    switch (label) {
+        case ActLabel::ACT:
+            btn_action->texture = _action;
+            break;
+        case ActLabel::FLEE:
+            btn_action->texture = _flee;
+            break;
+        case ActLabel::DESCEND:
+            btn_action->texture = _descend;
+            break;
+        case ActLabel::OPEN:
+            btn_action->texture = _open;
+            break;
+    }
+}
+
+const char* TouchControls::label_name(ActLabel label) {
+    switch (label) {
+        case ActLabel::FLEE:
+            return "FLEE";
+        case ActLabel::DESCEND:
+            return "DESCEND";
+        case ActLabel::OPEN:
+            return "OPEN";
+        case ActLabel::ACT:
+            break;
+    }
+    return "ACT";
 }
 
 Rect TouchControls::get_menu_button_rect() const {

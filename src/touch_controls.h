@@ -30,9 +30,14 @@ class TouchControls {
     void show();
     void hide();
     void set_opacity(double alpha);
+    // What a tap on the action button does where the hero stands; its picture says so.
+    enum class ActLabel { ACT, FLEE, DESCEND, OPEN };
+    void set_action_label(ActLabel label);
+    ActLabel action_label() const { return _label; }
+    static const char* label_name(ActLabel label);
     // The action button reads FLEE while a fight is on (a tap on it then tries to flee).
-    void set_fleeing(bool fleeing);
-    bool is_fleeing() const { return _fleeing; }
+    void set_fleeing(bool fleeing) { set_action_label(fleeing ? ActLabel::FLEE : ActLabel::ACT); }
+    bool is_fleeing() const { return _label == ActLabel::FLEE; }
 
     // Reported whether or not the buttons show; empty before setup.
     Rect get_menu_button_rect() const;
@@ -46,7 +51,7 @@ class TouchControls {
     }
     bool is_visible() const { return btn_up && btn_up->visible; }
     nlohmann::json dump_state() const {
-        return {{"visible", is_visible()}, {"action_label", _fleeing ? "FLEE" : "ACT"}};
+        return {{"visible", is_visible()}, {"action_label", label_name(_label)}};
     }
 
     std::unique_ptr<TouchButton> btn_up, btn_down, btn_left, btn_right, btn_up_left, btn_up_right,
@@ -59,8 +64,8 @@ class TouchControls {
 
     Resources& _resources;
     Texture _up, _down, _left, _right, _up_left, _up_right, _down_left, _down_right, _action,
-        _spells, _flee;
-    bool _fleeing = false;
+        _spells, _flee, _descend, _open;
+    ActLabel _label = ActLabel::ACT;
     std::function<void()> _menu_callback;
     std::function<void()> _spells_callback;
 };

@@ -54,13 +54,13 @@ const Image* part(const SpriteSet& set, const std::string& name, std::string& er
 
 const std::vector<std::string>& expected_image_names() {
     static const std::vector<std::string> NAMES = {
-        "hero-3.png",     "floor-2.png",  "walls.png",  "stairs.png",    "temple.png",
-        "gold.png",       "chest.png",    "slime.png",  "spider.png",    "goblin.png",
-        "orc.png",        "skeleton.png", "ogre.png",   "gargoyle.png",  "werebear.png",
-        "wraith.png",     "assassin.png", "wizard.png", "up-left.png",   "up.png",
-        "up-right.png",   "left.png",     "right.png",  "down-left.png", "down.png",
-        "down-right.png", "action.png",   "spells.png", "parchment.png", "instructions.png",
-        "icon.png",       "flee.png"};
+        "hero-3.png",     "floor-2.png",  "walls.png",   "stairs.png",    "temple.png",
+        "gold.png",       "chest.png",    "slime.png",   "spider.png",    "goblin.png",
+        "orc.png",        "skeleton.png", "ogre.png",    "gargoyle.png",  "werebear.png",
+        "wraith.png",     "assassin.png", "wizard.png",  "up-left.png",   "up.png",
+        "up-right.png",   "left.png",     "right.png",   "down-left.png", "down.png",
+        "down-right.png", "action.png",   "spells.png",  "parchment.png", "instructions.png",
+        "icon.png",       "flee.png",     "descend.png", "open.png"};
     return NAMES;
 }
 
@@ -117,6 +117,9 @@ std::optional<BuiltAssets> build_assets(const std::string& source_root, std::str
     built.images.emplace_back("spells.png", paint_word_button(built.parts, "SPELLS"));
     // What the action button reads while a fight is on.
     built.images.emplace_back("flee.png", paint_word_button(built.parts, "FLEE"));
+    // ... and on the stairs and on a chest.
+    built.images.emplace_back("descend.png", paint_word_button(built.parts, "DESCEND"));
+    built.images.emplace_back("open.png", paint_word_button(built.parts, "OPEN"));
     built.images.emplace_back("parchment.png", paint_parchment(1152, 608));
     built.images.emplace_back("instructions.png", paint_header(built.parts, sprites));
     built.images.emplace_back("icon.png", paint_icon(built.parts));

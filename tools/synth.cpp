@@ -305,6 +305,30 @@ void render_note(const Score& score, const Voice& voice, const Note& note, int64
     }
 }
 
+// Pulse waves of uneven duty carry a mean of their own, which clicks when a track starts or
+// stops. A one-pole high-pass (about 9 Hz at 22 kHz) runs over both passes, so the kept second
+// pass starts from the state the first one left, just as the loop's restart does; what mean is
+// left is taken off the kept pass as a constant, which keeps the loop's seam as it was.
+void remove_dc(std::vector<double>& mix, int64_t loop) {
+    constexpr double POLE = 0.9975;
+    double previous_in = 0.0;
+    double previous_out = 0.0;
+    for (double& sample : mix) {
+        const double out = sample - previous_in + POLE * previous_out;
+        previous_in = sample;
+        previous_out = out;
+        sample = out;
+    }
+    double sum = 0.0;
+    for (int64_t i = loop; i < 2 * loop; ++i) {
+        sum += mix[static_cast<size_t>(i)];
+    }
+    const double mean = sum / static_cast<double>(std::max<int64_t>(loop, 1));
+    for (int64_t i = loop; i < 2 * loop; ++i) {
+        mix[static_cast<size_t>(i)] -= mean;
+    }
+}
+
 }  // namespace
 
 std::vector<float> render_score(const Score& score) {
@@ -326,6 +350,7 @@ std::vector<float> render_score(const Score& score) {
             mix[i] += score.echo_mix * wet[i];
         }
     }
+    remove_dc(mix, loop);
     double peak = 1e-9;
     for (int64_t i = loop; i < 2 * loop; ++i) {
         peak = std::max(peak, std::abs(mix[i]));

@@ -50,8 +50,9 @@ struct Score {
 std::optional<Score> parse_score(const std::string& text, std::string& error);
 
 // Renders the score twice in a row and keeps the second pass, so the tails of the last notes
-// and the echo carry over into the start and the loop joins without a click. Samples are
-// normalised to the score's peak and quantised to 16 bits.
+// and the echo carry over into the start and the loop joins without a click. The mix loses its
+// DC offset (a high-pass, then the kept pass's own mean), is normalised to the score's peak and
+// quantised to 16 bits.
 std::vector<float> render_score(const Score& score);
 
 }  // namespace tools

@@ -6,6 +6,10 @@
 // Files in the per-user data directory, addressed by plain file names (no folders).
 class DataDir {
   public:
+    // Why a write fails while another running game owns the folder.
+    static constexpr const char* HELD_ELSEWHERE_REASON =
+        "another running game owns the data folder";
+
     virtual ~DataDir() = default;
     virtual bool exists(const std::string& name) const = 0;
     virtual std::optional<std::string> read_text(const std::string& name) const = 0;
@@ -15,6 +19,8 @@ class DataDir {
                               std::string& error) = 0;
     virtual bool remove(const std::string& name) = 0;
     virtual std::string full_path(const std::string& name) const = 0;
+    // True when another running game owns the folder: this one then writes nothing there.
+    virtual bool held_elsewhere() const { return false; }
     // Gives the file `from` the name `to`, replacing what had that name. This default copies
     // and removes; a real folder renames.
     virtual bool rename(const std::string& from, const std::string& to) {

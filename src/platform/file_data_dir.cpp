@@ -2,13 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -88,11 +95,108 @@ std::optional<std::string> follow_links(std::string path) {
     return std::nullopt;
 }
 
+// Sixteen hex digits that no other writer draws: the system's random bytes, else (where it has
+// none) the clock, the address of a local and a count of calls, which differ between processes.
+std::string random_part() {
+    uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        static uint64_t calls = 0;
+        const int local = 0;
+        value = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (reinterpret_cast<uintptr_t>(&local) << 16U) ^ (++calls * 0x9E3779B97F4A7C15ULL);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// What follows "<name>.tmp-" in a temporary file this writer makes: "<pid>-<16 hex digits>",
+// or "<pid>" alone as earlier versions made them. Any other file is someone else's.
+bool is_temp_suffix(std::string_view suffix) {
+    size_t digits = 0;
+    while (digits < suffix.size() && suffix[digits] >= '0' && suffix[digits] <= '9')
+        ++digits;
+    if (digits == 0)
+        return false;
+    if (digits == suffix.size())
+        return true;
+    std::string_view rest = suffix.substr(digits);
+    if (rest.size() != 17 || rest[0] != '-')
+        return false;
+    for (char c : rest.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// Tries for a fresh name before giving up: a clash of 64 random bits is next to impossible,
+// so repeated clashes mean something else is wrong.
+constexpr int TEMP_NAME_TRIES = 8;
+
+// Creates the temporary file exclusively: never one that exists, never through a link.
+int create_temp(const std::string& prefix, std::string& temp) {
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+        temp = prefix + std::to_string(::getpid()) + "-" + random_part();
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The replacement takes the permission bits and, where the process may, the owner of the file
+// it replaces; a new file keeps the mode it was created with.
+void keep_mode_of(const std::string& target, int fd) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    struct stat mine;
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)) {
+        // Only a privileged process may give a file away; otherwise the owner stays ours.
+        const int refused = ::fchown(fd, st.st_uid, st.st_gid);
+        (void)refused;
+    }
+    ::fchmod(fd, st.st_mode & 0777);
+}
+
 }  // namespace
 
 FileDataDir::FileDataDir(std::string folder) : _folder(std::move(folder)) {
     while (_folder.size() > 1 && _folder.back() == '/')
         _folder.pop_back();
+}
+
+FileDataDir::~FileDataDir() {
+    if (_lock_fd >= 0)
+        ::close(_lock_fd);
+}
+
+bool FileDataDir::_take_lock() {
+    if (_lock_fd >= 0) {
+        ::close(_lock_fd);
+        _lock_fd = -1;
+    }
+    int fd = ::open(full_path(LOCK_NAME).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return true;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !taken;
+    }
+    _lock_fd = fd;
+    return true;
+}
+
+bool FileDataDir::claim() {
+    if (_folder.empty())
+        return true;
+    _claimed = true;
+    _held_elsewhere = !_take_lock();
+    return !_held_elsewhere;
 }
 
 bool FileDataDir::is_plain_name(const std::string& name) {
@@ -120,6 +224,16 @@ bool FileDataDir::_usable(const std::string& name) const {
     return true;
 }
 
+bool FileDataDir::_writable(const std::string& name) const {
+    if (!_usable(name))
+        return false;
+    if (_held_elsewhere) {
+        errno = EBUSY;
+        return false;
+    }
+    return true;
+}
+
 bool FileDataDir::exists(const std::string& name) const {
     if (!_usable(name))
         return false;
@@ -128,9 +242,14 @@ bool FileDataDir::exists(const std::string& name) const {
 }
 
 std::optional<std::string> FileDataDir::read_text(const std::string& name) const {
+    return read_text(name, MAX_READ_BYTES);
+}
+
+std::optional<std::string> FileDataDir::read_text(const std::string& name, size_t max_bytes) const {
     if (!_usable(name))
         return std::nullopt;
-    int fd = ::open(full_path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO's open waits for a writer; a regular file ignores the flag.
+    int fd = ::open(full_path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
@@ -143,7 +262,7 @@ std::optional<std::string> FileDataDir::read_text(const std::string& name) const
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return std::nullopt;
     }
-    if (static_cast<uint64_t>(st.st_size) > MAX_READ_BYTES) {
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         errno = EFBIG;
         return std::nullopt;
@@ -163,7 +282,7 @@ std::optional<std::string> FileDataDir::read_text(const std::string& name) const
         }
         if (n == 0)
             break;
-        if (text.size() + static_cast<size_t>(n) > MAX_READ_BYTES) {
+        if (text.size() + static_cast<size_t>(n) > max_bytes) {
             ::close(fd);
             errno = EFBIG;
             return std::nullopt;
@@ -180,6 +299,19 @@ bool FileDataDir::write_atomic(const std::string& name, const std::string& conte
         error = failure("open", errno);
         return false;
     }
+    if (_held_elsewhere) {
+        error = std::string("open: ") + HELD_ELSEWHERE_REASON;
+        return false;
+    }
+    // A folder removed while the game runs is made again (with the owner's lock in it), so
+    // that one removal does not fail every later save.
+    struct stat folder_st;
+    if (::stat(_folder.c_str(), &folder_st) != 0 && errno == ENOENT && ensure_folder(_folder) &&
+        _claimed && !_take_lock()) {
+        _held_elsewhere = true;
+        error = std::string("open: ") + HELD_ELSEWHERE_REASON;
+        return false;
+    }
     std::optional<std::string> followed = follow_links(full_path(name));
     if (!followed) {
         error = failure("open", errno);
@@ -190,13 +322,13 @@ bool FileDataDir::write_atomic(const std::string& name, const std::string& conte
     const std::string& target = *followed;
     const std::string folder = folder_of(target);
     const std::string base = name_of(target);
-    const std::string temp = folder + "/" + _temp_prefix(base) + std::to_string(::getpid());
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    std::string temp;
+    int fd = create_temp(folder + "/" + _temp_prefix(base), temp);
     if (fd < 0) {
         error = failure("open", errno);
         return false;
     }
+    keep_mode_of(target, fd);
     const char* step = nullptr;
     if (!write_all(fd, content))
         step = "write";
@@ -235,34 +367,44 @@ bool FileDataDir::write_atomic(const std::string& name, const std::string& conte
         error = failure("sync", err);
         return false;
     }
-    _remove_leftovers(folder, base);
+    // In the folder this process owns, no other game writes: every temporary file there is a
+    // crashed writer's.
+    _remove_leftovers(folder, base, _lock_fd >= 0 && folder == _folder);
     return true;
 }
 
-void FileDataDir::_remove_leftovers(const std::string& folder, const std::string& name) {
+void FileDataDir::_remove_leftovers(const std::string& folder, const std::string& name,
+                                    bool all_dead) {
     const std::string prefix = _temp_prefix(name);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
+    const int fd = ::dirfd(dir);
+    const auto now = static_cast<long long>(::time(nullptr));
     std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(dir)) {
         std::string entry_name = entry->d_name;
-        if (entry_name.compare(0, prefix.size(), prefix) == 0)
+        if (entry_name.compare(0, prefix.size(), prefix) != 0 ||
+            !is_temp_suffix(std::string_view(entry_name).substr(prefix.size())))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            (all_dead || now - static_cast<long long>(st.st_mtime) > LEFTOVER_AGE_SECONDS))
             leftovers.push_back(std::move(entry_name));
     }
-    ::closedir(dir);
     for (const std::string& leftover : leftovers)
-        ::unlink((folder + "/" + leftover).c_str());
+        ::unlinkat(fd, leftover.c_str(), 0);
+    ::closedir(dir);
 }
 
 bool FileDataDir::remove(const std::string& name) {
-    if (!_usable(name))
+    if (!_writable(name))
         return false;
     return ::unlink(full_path(name).c_str()) == 0;
 }
 
 bool FileDataDir::rename(const std::string& from, const std::string& to) {
-    if (!_usable(from) || !_usable(to))
+    if (!_writable(from) || !_writable(to))
         return false;
     return ::rename(full_path(from).c_str(), full_path(to).c_str()) == 0;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/file_data_dir.h"
@@ -237,11 +238,17 @@ SettingsRead SettingsFile::load() {
     FileDataDir dir(_folder);
     if (!dir.exists(FILE_NAME))
         return {};
-    std::optional<std::string> text = dir.read_text(FILE_NAME);
+    errno = 0;
+    std::optional<std::string> text = dir.read_text(FILE_NAME, MAX_BYTES);
     SettingsRead read;
-    if (!text || text->size() > MAX_BYTES) {
+    if (!text) {
         read.damaged = true;
-        read.damage = text ? "it is too large" : std::string("it cannot be read");
+        if (errno == EFBIG)
+            read.damage = "it is too large: the limit is " + std::to_string(MAX_BYTES) + " bytes";
+        else if (errno == EINVAL || errno == EISDIR)
+            read.damage = "it is not a regular file";
+        else
+            read.damage = "it cannot be read";
     } else {
         read = parse_settings(*text);
     }
@@ -255,6 +262,7 @@ bool SettingsFile::remember(std::string_view name, std::string_view value, std::
     if (_folder.empty())
         return true;
     // A damaged file gives way to a fresh one only now that a setting has changed.
+    const bool replaces_damaged = _damaged;
     if (_text.empty() || _damaged)
         _text = settings_template(_default_keys);
     _damaged = false;
@@ -264,6 +272,14 @@ bool SettingsFile::remember(std::string_view name, std::string_view value, std::
         return false;
     }
     FileDataDir dir(_folder);
+    // The damaged file is kept as a copy first (one, replacing an older one), as a save is: the
+    // player's edits may be worth more than the defaults.
+    if (replaces_damaged && dir.exists(FILE_NAME) && !dir.rename(FILE_NAME, BACKUP_NAME)) {
+        error = path() + ": cannot keep the damaged file as " + BACKUP_NAME + ": " +
+                std::strerror(errno);
+        _damaged = true;
+        return false;
+    }
     if (!dir.write_atomic(FILE_NAME, _text, error)) {
         error = path() + ": " + error;
         return false;

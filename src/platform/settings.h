@@ -50,6 +50,8 @@ std::string_view yes_no(bool value);
 class SettingsFile {
   public:
     static constexpr const char* FILE_NAME = "settings.ini";
+    // Where a damaged file goes when a change replaces it.
+    static constexpr const char* BACKUP_NAME = "settings.ini.bak";
     // Larger files are not settings files.
     static constexpr size_t MAX_BYTES = 64 * 1024;
 
@@ -58,7 +60,8 @@ class SettingsFile {
 
     // A missing file gives the defaults; an unreadable one counts as damaged.
     SettingsRead load();
-    // Writes the file with this setting changed; false with `error` set when it cannot.
+    // Writes the file with this setting changed; false with `error` set when it cannot. A
+    // damaged file is first renamed to BACKUP_NAME.
     bool remember(std::string_view name, std::string_view value, std::string& error);
 
     const std::string& folder() const { return _folder; }

@@ -13,15 +13,9 @@ constexpr double WARNING_BASELINE = 160.0;
 
 }  // namespace
 
-ChestPopup::ChestPopup(Host& host)
-    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
-
-void ChestPopup::set_callbacks(Ui::Callback open_chest_cb, Ui::Callback redraw_cb,
-                               Ui::Callback hide_touch_cb, Ui::Callback show_touch_cb) {
-    _open_chest_callback = std::move(open_chest_cb);
-    _redraw_callback = std::move(redraw_cb);
-    _hide_touch_callback = std::move(hide_touch_cb);
-    _show_touch_callback = std::move(show_touch_cb);
+ChestPopup::ChestPopup(Host& host, GameActions& actions)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {
+    set_actions(actions);
 }
 
 void ChestPopup::open() {
@@ -46,7 +40,7 @@ void ChestPopup::handle_input(const InputEvent& event) {
 
 void ChestPopup::_execute(int64_t option) {
     if (option == OPEN)
-        Ui::call_if_set(_open_chest_callback);
+        _actions->open_chest();
     // Closes also when a trap killed the hero; the death sequence hides the controls again.
     close();
 }
@@ -72,8 +66,4 @@ void ChestPopup::draw(Canvas& canvas, double anim_time) {
                   _host.input().pad_in_use() ? "Press B or select LEAVE IT to close"
                                              : "Press ESC or select LEAVE IT to close",
                   view);
-}
-
-nlohmann::json ChestPopup::dump_state() const {
-    return {{"open", is_open_state}, {"selected_index", selected_index}};
 }

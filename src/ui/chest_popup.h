@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -18,22 +17,20 @@ class ChestPopup : public Ui::OptionOverlay {
     static constexpr double BUTTON_SPACING = 20.0;
     static constexpr double BUTTON_OFFSET = 60.0;
 
-    explicit ChestPopup(Host& host);
-
-    void set_callbacks(Ui::Callback open_chest_cb, Ui::Callback redraw_cb,
-                       Ui::Callback hide_touch_cb = {}, Ui::Callback show_touch_cb = {});
+    // `actions`: what it calls in the game; none until given here or by set_actions.
+    explicit ChestPopup(Host& host, GameActions& actions = Ui::no_actions());
 
     void open();
-    void handle_input(const InputEvent& event);
-    void draw(Canvas& canvas, double anim_time);
+    // Escape closes it, as the prompt's own key.
+    void handle_input(const InputEvent& event) override;
+    void draw(Canvas& canvas, double anim_time) override;
+    std::string_view dump_name() const override { return "chest_popup"; }
 
     std::vector<Rect> get_option_rects() const;
-    nlohmann::json dump_state() const;
 
   private:
     void _execute(int64_t option);
 
     Host& _host;
     Font _font;
-    Ui::Callback _open_chest_callback;
 };

@@ -13,6 +13,8 @@ class CreditsScreen : public ScrollPage {
 
     explicit CreditsScreen(Host& host);
 
+    std::string_view dump_name() const override { return "credits"; }
+
   protected:
     double _content_height(const Vec2& view) const override;
     void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) override;

@@ -51,6 +51,8 @@ class InstructionsScreen : public ScrollPage {
     Texture tile_temple;
     Texture tile_gold;
 
+    std::string_view dump_name() const override { return "instructions"; }
+
   protected:
     double _content_height(const Vec2& view) const override;
     void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) override;

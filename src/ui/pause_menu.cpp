@@ -12,20 +12,9 @@ const Ui::ButtonStyle DISABLED{{0.15, 0.15, 0.2, 1.0}, {0.4, 0.4, 0.5, 1.0}, Ui:
 
 }  // namespace
 
-PauseMenu::PauseMenu(Host& host) : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
-
-void PauseMenu::set_callbacks(Ui::BoolQuery save_cb, Ui::MessageCallback message_cb,
-                              Ui::Callback quit_cb, Ui::Callback redraw_cb,
-                              Ui::RectQuery menu_btn_rect_cb, Ui::Callback hide_touch_cb,
-                              Ui::Callback show_touch_cb, Ui::BoolQuery can_save_cb) {
-    _save_callback = std::move(save_cb);
-    _message_callback = std::move(message_cb);
-    _quit_callback = std::move(quit_cb);
-    _redraw_callback = std::move(redraw_cb);
-    _menu_button_rect_callback = std::move(menu_btn_rect_cb);
-    _hide_touch_callback = std::move(hide_touch_cb);
-    _show_touch_callback = std::move(show_touch_cb);
-    _can_save_callback = std::move(can_save_cb);
+PauseMenu::PauseMenu(Host& host, GameActions& actions)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {
+    set_actions(actions);
 }
 
 void PauseMenu::toggle() {
@@ -44,20 +33,17 @@ std::vector<Rect> PauseMenu::get_option_rects() const {
                                      BUTTON_OFFSET);
 }
 
-bool PauseMenu::_can_save() const {
-    return _can_save_callback ? _can_save_callback() : true;
+bool PauseMenu::is_toggle_event(const InputEvent& event) const {
+    return event.is_left_press() && _actions->menu_button_rect().contains(event.position);
 }
 
-void PauseMenu::handle_input(const InputEvent& event, Vec2 /*mouse_position*/) {
+void PauseMenu::handle_input(const InputEvent& event) {
     if (!is_open_state)
         return;
     const bool outside =
         _route_list_event(event, get_option_rects(), [this](int64_t option) { _execute(option); });
-    if (!outside)
-        return;
-    const Rect button = _menu_button_rect_callback ? _menu_button_rect_callback() : Rect{};
     // The release of the press that opened the menu lands on its button.
-    if (!button.contains(event.position))
+    if (outside && !_actions->menu_button_rect().contains(event.position))
         toggle();
 }
 
@@ -67,21 +53,19 @@ void PauseMenu::_execute(int64_t option) {
             toggle();
             return;
         case SAVE:
-            if (_can_save()) {
-                // Without a save callback nothing was written.
-                if (_save_callback && _save_callback())
-                    Ui::call_if_set(_message_callback, SAVED_MESSAGE, Colors::GREEN, false);
+            if (_actions->can_save()) {
+                if (_actions->save_game())
+                    _actions->post_answer(SAVED_MESSAGE, Colors::GREEN);
                 else
-                    Ui::call_if_set(_message_callback, SAVE_FAILED_MESSAGE, Colors::ORANGE, false);
+                    _actions->post_answer(SAVE_FAILED_MESSAGE, Colors::ORANGE);
                 toggle();
             } else {
-                Ui::call_if_set(_message_callback, "You can only save at a temple!", Colors::ORANGE,
-                                false);
+                _actions->post_answer("You can only save at a temple!", Colors::ORANGE);
             }
             return;
         case QUIT:
             // The switch discards this menu with the game screen; nothing to tidy here.
-            Ui::call_if_set(_quit_callback);
+            _actions->quit_to_title();
             return;
         default:
             return;
@@ -96,7 +80,7 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
     const Vec2 pointer = _host.pointer_position();
     Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
     Ui::draw_title(canvas, _font, "PAUSED", view, Colors::WHITE);
-    const bool can_save = _can_save();
+    const bool can_save = _actions->can_save();
     const std::vector<Rect> rects = get_option_rects();
     for (size_t i = 0; i < rects.size(); ++i) {
         const auto option = static_cast<int64_t>(i);
@@ -112,8 +96,4 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
         canvas, _font,
         _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
         view);
-}
-
-nlohmann::json PauseMenu::dump_state() const {
-    return {{"open", is_open_state}, {"selected_index", selected_index}};
 }

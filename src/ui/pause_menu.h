@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -24,33 +23,26 @@ class PauseMenu : public Ui::OptionOverlay {
 
     // The font comes from the host's resources; the view size and the pointer are read from
     // the host at paint time.
-    explicit PauseMenu(Host& host);
+    // `actions`: what it calls in the game; none until given here or by set_actions.
+    explicit PauseMenu(Host& host, GameActions& actions = Ui::no_actions());
 
-    // `save_cb` answers whether the game was written.
-    void set_callbacks(Ui::BoolQuery save_cb, Ui::MessageCallback message_cb, Ui::Callback quit_cb,
-                       Ui::Callback redraw_cb, Ui::RectQuery menu_btn_rect_cb,
-                       Ui::Callback hide_touch_cb = {}, Ui::Callback show_touch_cb = {},
-                       Ui::BoolQuery can_save_cb = {});
-
-    void toggle();
+    void toggle() override;
     void open();
-    // `mouse_position` is not needed: a release is located by its own position.
-    void handle_input(const InputEvent& event, Vec2 mouse_position);
-    void draw(Canvas& canvas, double anim_time);
+    bool freezes_play() const override { return true; }
+    // A press on the menu button.
+    bool is_toggle_event(const InputEvent& event) const override;
+    void handle_back(const InputEvent& /*event*/) override { toggle(); }
+    // A release is located by its own position.
+    void handle_input(const InputEvent& event) override;
+    void draw(Canvas& canvas, double anim_time) override;
+    std::string_view dump_name() const override { return "pause_menu"; }
 
     // The option rectangles for the view size of the last paint.
     std::vector<Rect> get_option_rects() const;
-    nlohmann::json dump_state() const;
 
   private:
     void _execute(int64_t option);
-    bool _can_save() const;
 
     Host& _host;
     Font _font;
-    Ui::BoolQuery _save_callback;
-    Ui::MessageCallback _message_callback;
-    Ui::Callback _quit_callback;
-    Ui::RectQuery _menu_button_rect_callback;
-    Ui::BoolQuery _can_save_callback;
 };

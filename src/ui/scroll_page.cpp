@@ -34,6 +34,7 @@ LineKind line_kind(std::string_view line) {
 ScrollPage::ScrollPage(Host& host, double line_height)
     : parchment_texture(host.resources().load_texture("assets/parchment.png")),
       _host(host),
+      _font(host.resources().load_font(Ui::FONT_PATH)),
       _line_height(line_height) {}
 
 void ScrollPage::set_callbacks(std::function<void()> close_cb, std::function<void()> redraw_cb) {

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "ui/overlay.h"
 #include "ui/ui_common.h"
 
 // What a line of a page's text is, decided from the text alone.
@@ -21,7 +22,7 @@ LineKind line_kind(std::string_view line);
 // A full-view page over the title screen: parchment, lines of centred text that scroll by
 // drag, wheel and touch drag, a scroll indicator and a CLOSE button. The two pages differ
 // only in what scrolls, which they paint themselves.
-class ScrollPage {
+class ScrollPage : public Overlay {
   public:
     static constexpr double CONTENT_MARGIN_TOP = 100;
     static constexpr double CONTENT_MARGIN_BOTTOM = 100;
@@ -54,15 +55,20 @@ class ScrollPage {
     void open();
     void close();
     bool is_open() const { return is_open_state; }
-    // Ignores every event while closed.
-    void handle_input(const InputEvent& event);
+    // Ignores every event while closed; Escape closes it.
+    void handle_input(const InputEvent& event) override;
     // Paints the page over the whole view; nothing while closed.
     void draw(Canvas& canvas, const Font& draw_font, double anim_time);
+
+    bool is_showing() const override { return is_open_state; }
+    void handle_back(const InputEvent& /*event*/) override { close(); }
+    // In the font the host gives every overlay.
+    void draw(Canvas& canvas, double anim_time) override { draw(canvas, _font, anim_time); }
 
     // The CLOSE button for the view size of the last paint.
     Rect get_close_button_rect() const { return _close_button_rect(_last_viewport_size); }
     // {open, scroll_offset, max_scroll, is_dragging}
-    nlohmann::json dump_state() const;
+    nlohmann::json dump_state() const override;
 
     bool is_open_state = false;
     double scroll_offset = 0;
@@ -89,6 +95,7 @@ class ScrollPage {
                     double view_width, const Texture& icon = nullptr);
 
     Host& _host;
+    Font _font;
     double _line_height;
     Vec2 _last_viewport_size = Ui::DEFAULT_VIEW_SIZE;
 

@@ -25,27 +25,14 @@ std::string lower_case(const char* text) {
 
 }  // namespace
 
-SpellMenu::SpellMenu(Host& host) : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
-
-void SpellMenu::set_callbacks(Ui::MessageCallback message_cb, Ui::Callback redraw_cb,
-                              Ui::Callback cast_shield_cb, Ui::Callback cast_teleport_cb,
-                              Ui::Callback cast_regen_cb, Ui::Callback cast_invis_cb,
-                              Ui::BoolQuery is_in_combat_cb, Ui::RectQuery spells_btn_rect_cb,
-                              Ui::Callback hide_touch_cb, Ui::Callback show_touch_cb) {
-    _message_callback = std::move(message_cb);
-    _redraw_callback = std::move(redraw_cb);
-    _cast_callbacks = {std::move(cast_shield_cb), std::move(cast_teleport_cb),
-                       std::move(cast_regen_cb), std::move(cast_invis_cb)};
-    _is_in_combat_callback = std::move(is_in_combat_cb);
-    _spells_button_rect_callback = std::move(spells_btn_rect_cb);
-    _hide_touch_callback = std::move(hide_touch_cb);
-    _show_touch_callback = std::move(show_touch_cb);
+SpellMenu::SpellMenu(Host& host, GameActions& actions)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {
+    set_actions(actions);
 }
 
 void SpellMenu::_try_open() {
-    if (_is_in_combat_callback && _is_in_combat_callback()) {
-        Ui::call_if_set(_message_callback, "Can't cast spells during combat!", Colors::ORANGE,
-                        false);
+    if (_actions->is_in_combat()) {
+        _actions->post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
     _become_open();
@@ -62,6 +49,16 @@ void SpellMenu::toggle() {
 
 void SpellMenu::open() {
     _try_open();
+}
+
+bool SpellMenu::is_toggle_event(const InputEvent& event) const {
+    // Pressed and auto-repeated alike, as the key did before it was bound; S itself only while
+    // it is bound to nothing else.
+    if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_SPELLS)
+        return true;
+    if (event.is_key_down(Key::S) && event.action == Action::NONE)
+        return true;
+    return event.is_left_press() && _actions->spells_button_rect().contains(event.position);
 }
 
 std::vector<Rect> SpellMenu::get_button_rects() const {
@@ -87,20 +84,18 @@ void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
         _route_list_event(event, get_click_rects(), [&](int64_t) { _cast_selected_spell(player); });
     if (!outside)
         return;
-    const Rect button = _spells_button_rect_callback ? _spells_button_rect_callback() : Rect{};
-    if (!button.contains(event.position))
+    if (!_actions->spells_button_rect().contains(event.position))
         toggle();
 }
 
 void SpellMenu::_cast_selected_spell(const Player& player) {
     const SpellInfo& info = SPELL_INFO[static_cast<size_t>(selected_index)];
     if (player.*info.charges <= 0) {
-        Ui::call_if_set(_message_callback, "No " + lower_case(info.name) + " charges remaining!",
-                        Colors::GRAY, false);
+        _actions->post_answer("No " + lower_case(info.name) + " charges remaining!", Colors::GRAY);
         return;
     }
-    Ui::call_if_set(_cast_callbacks[static_cast<size_t>(selected_index)]);
-    // A cast callback that already closed the menu must not have it reopened.
+    _actions->cast_spell(selected_index);
+    // A cast that already closed the menu must not have it reopened.
     if (is_open_state)
         toggle();
 }
@@ -139,11 +134,6 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     Ui::draw_text_centered(
         canvas, _font,
         _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
-        view,
-        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
+        view, Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
         Ui::HINT_SIZE, Ui::DIM_GRAY);
-}
-
-nlohmann::json SpellMenu::dump_state() const {
-    return {{"open", is_open_state}, {"selected_index", selected_index}};
 }

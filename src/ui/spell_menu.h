@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -33,25 +32,28 @@ class SpellMenu : public Ui::OptionOverlay {
     static constexpr double CLICK_MARGIN_X = 50.0;
     static constexpr double CLICK_MARGIN_Y = 5.0;
 
-    explicit SpellMenu(Host& host);
-
-    void set_callbacks(Ui::MessageCallback message_cb, Ui::Callback redraw_cb,
-                       Ui::Callback cast_shield_cb, Ui::Callback cast_teleport_cb,
-                       Ui::Callback cast_regen_cb, Ui::Callback cast_invis_cb,
-                       Ui::BoolQuery is_in_combat_cb, Ui::RectQuery spells_btn_rect_cb,
-                       Ui::Callback hide_touch_cb = {}, Ui::Callback show_touch_cb = {});
+    // `actions`: what it calls in the game; none until given here or by set_actions.
+    explicit SpellMenu(Host& host, GameActions& actions = Ui::no_actions());
 
     // Opening is refused during a fight, with a message.
-    void toggle();
+    void toggle() override;
     void open();
+    bool freezes_play() const override { return true; }
+    // The spells key (S or its action) or a press on the spells button.
+    bool is_toggle_event(const InputEvent& event) const override;
+    // `player` is the hero whose charges decide; without one, the game's hero.
     void handle_input(const InputEvent& event, const Player& player);
+    void handle_input(const InputEvent& event) override { handle_input(event, _actions->hero()); }
     void draw(Canvas& canvas, const Player& player, double anim_time);
+    void draw(Canvas& canvas, double anim_time) override {
+        draw(canvas, _actions->hero(), anim_time);
+    }
+    std::string_view dump_name() const override { return "spell_menu"; }
 
     // The painted buttons and the smaller click rectangles, for the view size of the last paint.
     std::vector<Rect> get_button_rects() const;
     std::vector<Rect> get_click_rects() const;
     bool is_ignoring_next_release() const { return _ignore_next_release; }
-    nlohmann::json dump_state() const;
 
   private:
     void _try_open();
@@ -60,8 +62,4 @@ class SpellMenu : public Ui::OptionOverlay {
     Host& _host;
     Font _font;
     bool _ignore_next_release = false;
-    Ui::MessageCallback _message_callback;
-    std::array<Ui::Callback, 4> _cast_callbacks;
-    Ui::BoolQuery _is_in_combat_callback;
-    Ui::RectQuery _spells_button_rect_callback;
 };

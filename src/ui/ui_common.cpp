@@ -188,7 +188,7 @@ void draw_button(Canvas& canvas, const Font& font, const Rect& rect, const Butto
 void OptionOverlay::_become_open() {
     is_open_state = true;
     selected_index = 0;
-    call_if_set(_hide_touch_callback);
+    _actions->hide_touch_controls();
     _request_redraw();
 }
 
@@ -196,13 +196,18 @@ void OptionOverlay::_become_closed(bool reset_selection) {
     is_open_state = false;
     if (reset_selection)
         selected_index = 0;
-    call_if_set(_show_touch_callback);
+    _actions->show_touch_controls();
     _request_redraw();
 }
 
 bool OptionOverlay::_route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
                                       const std::function<void(int64_t)>& execute) {
-    return route_list_event(event, selected_index, rects, _redraw_callback, execute);
+    return route_list_event(
+        event, selected_index, rects, [this] { _request_redraw(); }, execute);
+}
+
+nlohmann::json OptionOverlay::dump_state() const {
+    return {{"open", is_open_state}, {"selected_index", selected_index}};
 }
 
 }  // namespace Ui

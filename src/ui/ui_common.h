@@ -11,6 +11,8 @@
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/types.h"
+#include "ui/game_actions.h"
+#include "ui/overlay.h"
 
 // What the full-view overlays share: the button layout, the four-line border, the title and
 // hint lines, the selection pulse and the option-list input rules. The game screen's overlays
@@ -41,11 +43,7 @@ double pulse(double a, double b, double k, double anim_time);
 // The selected button's outline opacity: 0.6 + 0.4 * sin(4 * anim_time).
 double selection_pulse(double anim_time);
 
-// How an overlay posts to the message row: text, colour, immediate flag (overlays pass false).
-using MessageCallback = std::function<void(const std::string&, const Color&, bool)>;
 using Callback = std::function<void()>;
-using RectQuery = std::function<Rect()>;
-using BoolQuery = std::function<bool()>;
 
 // Calls a callback only when one was handed over.
 template <typename Signature, typename... Args>
@@ -136,13 +134,20 @@ void draw_button_frame(Canvas& canvas, const Rect& rect, const ButtonStyle& styl
 
 // Visibility and selection shared by the option-list overlays. open() selects the first
 // option, hides the touch controls and asks for a redraw; close() shows them again; both ask
-// for a redraw. Subclasses add their callbacks and their own input rules.
-class OptionOverlay {
+// for a redraw. Subclasses add their own input rules and look.
+class OptionOverlay : public Overlay {
   public:
+    // The game's actions this overlay calls; until set, none (every action does nothing).
+    void set_actions(GameActions& actions) { _actions = &actions; }
     bool is_open() const { return is_open_state; }
     // Stops showing, shows the touch controls, asks for a redraw; the selection stays.
     void close() { _become_closed(false); }
     Vec2 last_viewport_size() const { return _last_viewport_size; }
+
+    bool is_showing() const override { return is_open_state; }
+    void handle_back(const InputEvent& /*event*/) override { close(); }
+    // {open, selected_index}
+    nlohmann::json dump_state() const override;
 
     bool is_open_state = false;
     int64_t selected_index = 0;
@@ -150,14 +155,12 @@ class OptionOverlay {
   protected:
     void _become_open();
     void _become_closed(bool reset_selection);
-    void _request_redraw() const { call_if_set(_redraw_callback); }
-    // route_list_event on this overlay's selection and redraw callback.
+    void _request_redraw() const { _actions->request_redraw(); }
+    // route_list_event on this overlay's selection, asking the game for the redraws.
     bool _route_list_event(const InputEvent& event, const std::vector<Rect>& rects,
                            const std::function<void(int64_t)>& execute);
 
-    Callback _redraw_callback;
-    Callback _hide_touch_callback;
-    Callback _show_touch_callback;
+    GameActions* _actions = &no_actions();
     Vec2 _last_viewport_size = DEFAULT_VIEW_SIZE;
 };
 

@@ -1,14 +1,21 @@
 #include "platform/file_data_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "support/temp_folder.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
@@ -59,18 +66,57 @@ TEST(FileDataDirTest, RefusesNamesThatAreNotPlainFileNames) {
     EXPECT_TRUE(entries(dir.folder()).empty());
 }
 
+// In the folder the game owns, every temporary file of the target is a crashed writer's.
 TEST(FileDataDirTest, LeftoverTemporaryFilesAreIgnoredThenCleanedUp) {
     TempFolder tmp;
     FileDataDir dir(tmp.path());
+    ASSERT_TRUE(dir.claim());
     tmp.put("save.json", "old");
     tmp.put("save.json.tmp-4242", "half");
+    tmp.put("save.json.tmp-17-0123456789abcdef", "half");
+    tmp.put("save.json.tmp-other", "someone else's");
     tmp.put("other.json.tmp-1", "not ours");
     EXPECT_EQ(dir.read_text("save.json"), "old");
 
     std::string error;
     ASSERT_TRUE(dir.write_atomic("save.json", "new", error)) << error;
-    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"other.json.tmp-1", "save.json"}));
+    EXPECT_EQ(entries(tmp.path()),
+              (std::vector<std::string>{FileDataDir::LOCK_NAME, "other.json.tmp-1", "save.json",
+                                        "save.json.tmp-other"}));
     EXPECT_EQ(tmp.get("save.json"), "new");
+}
+
+// Where no lock says who writes (the settings folder, a link's target elsewhere), a young
+// temporary file may be another running game's write in progress: only old ones go.
+TEST(FileDataDirTest, AnotherWritersFreshTemporaryFileIsLeftAlone) {
+    TempFolder tmp;
+    FileDataDir dir(tmp.path());
+    tmp.put("save.json.tmp-4242", "a live write");
+    tmp.put("save.json.tmp-4243-00000000deadbeef", "a crash long ago");
+    const std::string old_one = tmp.file("save.json.tmp-4243-00000000deadbeef");
+    const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(old_one, hour_ago);
+    std::string error;
+    ASSERT_TRUE(dir.write_atomic("save.json", "new", error)) << error;
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"save.json", "save.json.tmp-4242"}));
+}
+
+// Each write makes a temporary file of its own, exclusively: a file already there under any
+// name is never opened, truncated or renamed, even when it is a link.
+TEST(FileDataDirTest, TemporaryFilesAreNewAndOwnEachTime) {
+    TempFolder tmp;
+    FileDataDir dir(tmp.path());
+    tmp.put("victim", "keep");
+    const std::string pid = std::to_string(::getpid());
+    std::filesystem::create_symlink(tmp.file("victim"), tmp.file("save.json.tmp-" + pid));
+    for (int i = 0; i < 20; ++i) {
+        std::string error;
+        ASSERT_TRUE(dir.write_atomic("save.json", "text " + std::to_string(i), error)) << error;
+    }
+    EXPECT_EQ(tmp.get("victim"), "keep");
+    EXPECT_EQ(tmp.get("save.json"), "text 19");
+    EXPECT_EQ(entries(tmp.path()),
+              (std::vector<std::string>{"save.json", "save.json.tmp-" + pid, "victim"}));
 }
 
 TEST(FileDataDirTest, FailedStepsAreNamedAndLeaveNoTemporaryFile) {
@@ -115,7 +161,6 @@ TEST(FileDataDirTest, EnsureFolderCreatesMissingParents) {
 // and relative links, creating it when missing; the link itself stays, and the temporary file
 // is made (and cleaned up) beside the target.
 TEST(FileDataDirTest, WritesThroughSymbolicLinks) {
-    namespace fs = std::filesystem;
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> links;  // link in the data folder -> to
@@ -137,8 +182,10 @@ TEST(FileDataDirTest, WritesThroughSymbolicLinks) {
         fs::create_directories(tmp.file("data"));
         fs::create_directories(tmp.file("other"));
         const std::string other = tmp.file("other");
-        if (c.target_exists)
+        if (c.target_exists) {
             tmp.put("other/" + c.target, "old");
+            ::chmod(tmp.file("other/" + c.target).c_str(), 0600);
+        }
         for (const auto& [link, to] : c.links) {
             std::string where = to[0] == '@' ? other + to.substr(1) : to;
             fs::create_symlink(where, tmp.file("data/" + link));
@@ -150,7 +197,14 @@ TEST(FileDataDirTest, WritesThroughSymbolicLinks) {
         EXPECT_TRUE(fs::is_symlink(tmp.file("data/save.json")));
         EXPECT_EQ(tmp.get("other/" + c.target), "new");
         EXPECT_EQ(dir.read_text("save.json"), "new");
-        EXPECT_EQ(entries(other), std::vector<std::string>{c.target});
+        // The target keeps its permission bits, and a sibling that is no temporary file of
+        // this process stays.
+        if (c.target_exists) {
+            EXPECT_EQ(fs::status(tmp.file("other/" + c.target)).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(entries(other), (std::vector<std::string>{c.target, c.target + ".tmp-77"}));
+        EXPECT_EQ(tmp.get("other/" + c.target + ".tmp-77"), "left by a crash");
     }
 
     TempFolder tmp;
@@ -188,4 +242,75 @@ TEST(FileDataDirTest, RenameReplacesTheTarget) {
     EXPECT_EQ(tmp.get("b"), "first");
     EXPECT_FALSE(dir.rename("a", "b"));
     EXPECT_FALSE(dir.rename("b", "../b"));
+}
+
+// A FIFO, a folder or a file too large in a file's place is never waited on: each reads as
+// nothing, with errno saying why.
+TEST(FileDataDirTest, OddFilesReadAsNothingWithoutWaiting) {
+    TempFolder tmp;
+    FileDataDir dir(tmp.path());
+    ASSERT_EQ(::mkfifo(tmp.file("fifo").c_str(), 0600), 0);
+    fs::create_directories(tmp.file("folder"));
+    tmp.put("big", std::string(100, 'x'));
+    struct Case {
+        const char* name;
+        size_t limit;
+        int err;
+    };
+    for (const Case& c :
+         {Case{"fifo", FileDataDir::MAX_READ_BYTES, EINVAL},
+          Case{"folder", FileDataDir::MAX_READ_BYTES, EISDIR}, Case{"big", 99, EFBIG}}) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_FALSE(dir.read_text(c.name, c.limit));
+        EXPECT_EQ(errno, c.err);
+    }
+    EXPECT_EQ(dir.read_text("big", 100), std::string(100, 'x'));
+    // Written over, the FIFO becomes a plain file.
+    std::string error;
+    ASSERT_TRUE(dir.write_atomic("fifo", "now a file", error)) << error;
+    EXPECT_EQ(dir.read_text("fifo"), "now a file");
+}
+
+// One game owns a folder at a time; another reads it but writes, removes and renames nothing.
+TEST(FileDataDirTest, OneOwnerAtATime) {
+    TempFolder tmp;
+    tmp.put("save.json", "the owner's");
+    auto owner = std::make_unique<FileDataDir>(tmp.path());
+    ASSERT_TRUE(owner->claim());
+    EXPECT_FALSE(owner->held_elsewhere());
+
+    FileDataDir other(tmp.path());
+    EXPECT_FALSE(other.claim());
+    EXPECT_TRUE(other.held_elsewhere());
+    EXPECT_EQ(other.read_text("save.json"), "the owner's");
+    std::string error;
+    EXPECT_FALSE(other.write_atomic("save.json", "mine", error));
+    EXPECT_EQ(error, std::string("open: ") + DataDir::HELD_ELSEWHERE_REASON);
+    EXPECT_FALSE(other.remove("save.json"));
+    EXPECT_FALSE(other.rename("save.json", "save.json.bak"));
+    EXPECT_EQ(tmp.get("save.json"), "the owner's");
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{FileDataDir::LOCK_NAME, "save.json"}));
+
+    ASSERT_TRUE(owner->write_atomic("save.json", "the owner's next", error)) << error;
+    // The lock ends with its owner; the next game to start owns the folder.
+    owner.reset();
+    FileDataDir next(tmp.path());
+    EXPECT_TRUE(next.claim());
+    EXPECT_TRUE(next.write_atomic("save.json", "next", error)) << error;
+}
+
+// A data folder removed while the game runs is made again by the next write, with the lock.
+TEST(FileDataDirTest, AVanishedFolderIsMadeAgain) {
+    TempFolder tmp;
+    const std::string data = tmp.file("a/data");
+    ASSERT_TRUE(FileDataDir::ensure_folder(data));
+    FileDataDir dir(data);
+    ASSERT_TRUE(dir.claim());
+    fs::remove_all(tmp.file("a"));
+    std::string error;
+    ASSERT_TRUE(dir.write_atomic("save.json", "again", error)) << error;
+    EXPECT_EQ(tmp.get("a/data/save.json"), "again");
+    FileDataDir other(data);
+    EXPECT_FALSE(other.claim());
 }

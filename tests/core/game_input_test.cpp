@@ -1,6 +1,7 @@
 // Where each input event goes: the routing rules in their order, one row per event and situation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,56 @@ TEST_F(MusicKeysTest, AnswerOnTheMessageRow) {
     const int changes = host.level_changes;
     game.handle_input(InputEvent::action_release(Action::UI_VOLUME_DOWN));
     EXPECT_EQ(host.level_changes, changes);
+}
+
+class ActLabelTest : public GameFixture {};
+
+// The action button names what a tap on it does where the hero stands; the stairs say how to use
+// them once per arrival.
+TEST_F(ActLabelTest, TheButtonReadsWhatItDoesAndTheStairsSayHow) {
+    using Label = TouchControls::ActLabel;
+    set_floor({"@>C.", "...."});
+    game.update(0.01);
+    EXPECT_EQ(game.touch_controls.action_label(), Label::ACT);
+    const Texture act = game.touch_controls.btn_action->texture;
+
+    hold(Action::UI_RIGHT);
+    game.update(0.01);
+    hold(Action::UI_RIGHT, false);
+    ASSERT_EQ(game.player.pos, at('>'));
+    EXPECT_EQ(game.touch_controls.action_label(), Label::DESCEND);
+    EXPECT_EQ(game.touch_controls.dump_state()["action_label"], "DESCEND");
+    EXPECT_NE(game.touch_controls.btn_action->texture, act);
+    const std::vector<std::string> said = messages();
+    EXPECT_EQ(
+        std::count(said.begin(), said.end(), "Stairs down: press Space or tap ACT to descend"), 1);
+    // Standing there says nothing more.
+    clear_messages();
+    run(40, 0.05);
+    EXPECT_TRUE(messages().empty());
+
+    hold(Action::UI_RIGHT);
+    game.update(0.5);
+    hold(Action::UI_RIGHT, false);
+    ASSERT_EQ(game.player.pos, at('C'));
+    EXPECT_EQ(game.touch_controls.action_label(), Label::OPEN);
+    EXPECT_TRUE(messages().empty());
+
+    hold(Action::UI_DOWN);
+    game.update(0.5);
+    hold(Action::UI_DOWN, false);
+    EXPECT_EQ(game.touch_controls.action_label(), Label::ACT);
+    EXPECT_EQ(game.touch_controls.btn_action->texture, act);
+
+    // A fight makes it FLEE; the same button and action throughout.
+    const Rect rect = game.touch_controls.get_action_button_rect();
+    game.dungeon->enemies.push_back(Enemy(EnemyType::SLIME));
+    monster().pos = game.player.pos + GridPos{1, 0};
+    Access::start_combat(game, monster(), true);
+    game.update(0.01);
+    EXPECT_EQ(game.touch_controls.action_label(), Label::FLEE);
+    EXPECT_EQ(game.touch_controls.get_action_button_rect(), rect);
+    EXPECT_EQ(game.touch_controls.btn_action->action, Action::UI_ACTION);
 }
 
 }  // namespace

@@ -335,6 +335,80 @@ TEST_F(GameLoopTest, HeldDirectionStepsOnceEveryMoveDelay) {
     EXPECT_EQ(Access::prev_player_pos(game), (at('@') + GridPos{3, 0}));
 }
 
+// A press and its release between two frames, as a quick key tap or a remote desktop gives them.
+void tap(GameScreen& game, Action action) {
+    game.handle_input(InputEvent::action_press(action));
+    game.handle_input(InputEvent::action_release(action));
+}
+
+TEST_F(GameLoopTest, ATapBetweenTwoTicksStillTakesItsOneStep) {
+    set_floor({"@.........", "##########"});
+    // Released before any frame saw it held: one step at the next frame, then none.
+    tap(game, Action::UI_RIGHT);
+    game.update(0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{1, 0}));
+    run(20, 0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{1, 0}));
+
+    // A tap while the move delay runs waits for the tick; two taps before it still make one step.
+    game.update(0.05);
+    hold(Action::UI_RIGHT);
+    game.update(0.05);
+    hold(Action::UI_RIGHT, false);
+    ASSERT_EQ(game.player.pos, (at('@') + GridPos{2, 0}));
+    game.update(0.1);
+    tap(game, Action::UI_RIGHT);
+    tap(game, Action::UI_RIGHT);
+    game.update(0.1);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{2, 0}));
+    run(4, 0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{3, 0}));
+    run(20, 0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{3, 0}));
+
+    // Into a wall the tap is spent: a later free way does not take it.
+    tap(game, Action::UI_DOWN);
+    game.update(0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{3, 0}));
+    run(10, 0.05);
+    EXPECT_EQ(game.player.pos, (at('@') + GridPos{3, 0}));
+
+    // A held direction keeps its pace of one step per move delay; its own press adds nothing.
+    game.handle_input(InputEvent::action_press(Action::UI_LEFT));
+    hold(Action::UI_LEFT);
+    std::vector<int64_t> columns;
+    for (int i = 0; i < 4; ++i) {
+        game.update(0.2);
+        columns.push_back(game.player.pos.x - at('@').x);
+    }
+    EXPECT_EQ(columns, (std::vector<int64_t>{2, 2, 1, 1}));
+}
+
+TEST_F(GameLoopTest, ATapMadeBeforeAMenuOrAFightTakesNoStepAfterIt) {
+    set_floor({"@....", "....."});
+    tap(game, Action::UI_RIGHT);
+    game.spell_menu.toggle();
+    game.update(0.05);
+    game.spell_menu.close();
+    run(3, 0.05);
+    EXPECT_EQ(game.player.pos, at('@'));
+
+    // Taps while a chest prompt is up move its selection, never the hero.
+    game.chest_popup.open();
+    tap(game, Action::UI_DOWN);
+    game.chest_popup.close();
+    run(3, 0.05);
+    EXPECT_EQ(game.player.pos, at('@'));
+
+    InputEvent lost;
+    lost.type = InputType::FOCUS_LOST;
+    tap(game, Action::UI_RIGHT);
+    game.handle_input(lost);
+    game.pause_menu.toggle();  // the focus came back and the player resumed
+    run(3, 0.05);
+    EXPECT_EQ(game.player.pos, at('@'));
+}
+
 TEST_F(GameLoopTest, AllEightHeldTriesOnlyUpLeft) {
     const Action all[] = {Action::UI_UP,        Action::UI_DOWN,      Action::UI_LEFT,
                           Action::UI_RIGHT,     Action::UI_UP_LEFT,   Action::UI_UP_RIGHT,

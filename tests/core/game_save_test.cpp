@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -166,6 +167,22 @@ TEST_F(SaveRestoreTest, PositionsOffTheRegeneratedFloorAreDropped) {
     EXPECT_EQ(floor.enemies[0].type, EnemyType::SPIDER);
     EXPECT_EQ(floor.gold_piles, (std::vector<std::pair<GridPos, int64_t>>{{cell, 6}}));
     EXPECT_EQ(floor.chests, std::vector<GridPos>{cell});
+}
+
+// Revealed cells off the grid are no cells of the floor: skipped, with no arithmetic on them.
+TEST_F(SaveRestoreTest, RevealedCellsOffTheGridAreSkipped) {
+    const GridPos cell = game.dungeon->walkable_tiles[4];
+    const std::vector<GridPos> saved{{INT64_MAX, 0},
+                                     {0, INT64_MIN},
+                                     {-1, 3},
+                                     {GameConfig::GRID_WIDTH, 3},
+                                     {3, GameConfig::GRID_HEIGHT},
+                                     cell};
+    ASSERT_TRUE(saves.save_game(0, game.player.to_save_data(), game.dungeon_seed, saved));
+    GameScreen& back = restart_screen();
+    EXPECT_TRUE(back.fog.is_revealed(cell));
+    for (const GridPos& off : std::vector<GridPos>(saved.begin(), saved.end() - 1))
+        EXPECT_FALSE(back.fog.is_revealed(off)) << off.x << ", " << off.y;
 }
 
 TEST_F(SaveRestoreTest, RestartAfterDeathReturnsToTheLastSave) {

@@ -2,6 +2,7 @@
 // own rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "death_animation.h"
 #include "player.h"
 #include "support/fake_platform.h"
 #include "ui/chest_popup.h"
+#include "ui/death_animation.h"
 #include "ui/pause_menu.h"
 #include "ui/spell_menu.h"
 #include "ui/ui_common.h"
-#include "victory_screen.h"
+#include "ui/victory_screen.h"
 
 namespace {
 
@@ -45,15 +46,14 @@ struct Log {
         return [this] { ++redraws; };
     }
     // A query that is noted like a callback and gives `result`.
-    Ui::BoolQuery answer(std::string name, const bool& result) {
+    std::function<bool()> answer(std::string name, const bool& result) {
         return [this, name, &result] {
             calls.push_back(name);
             return result;
         };
     }
-    Ui::MessageCallback message() {
-        return [this](const std::string& text, const Color& color, bool immediate) {
-            EXPECT_FALSE(immediate);
+    std::function<void(const std::string&, const Color&)> message() {
+        return [this](const std::string& text, const Color& color) {
             messages.emplace_back(text, color);
         };
     }
@@ -63,6 +63,33 @@ struct Log {
                 return true;
         return false;
     }
+};
+
+// The game's actions as callbacks handed over by name; those left unset do nothing.
+struct WiredActions : GameActions {
+    std::function<bool()> save, can_save_query, in_combat;
+    std::function<void(const std::string&, const Color&)> message;
+    Ui::Callback quit, redraw, hide, show, open_chest_cb, restart, stop_dungeon, play_victory;
+    std::function<Rect()> menu_rect, spells_rect;
+    std::array<Ui::Callback, 4> casts;
+
+    void request_redraw() override { Ui::call_if_set(redraw); }
+    void hide_touch_controls() override { Ui::call_if_set(hide); }
+    void show_touch_controls() override { Ui::call_if_set(show); }
+    void post_answer(const std::string& text, const Color& color) override {
+        Ui::call_if_set(message, text, color);
+    }
+    bool save_game() override { return save && save(); }
+    bool can_save() const override { return can_save_query ? can_save_query() : true; }
+    void quit_to_title() override { Ui::call_if_set(quit); }
+    Rect menu_button_rect() const override { return menu_rect ? menu_rect() : Rect{}; }
+    bool is_in_combat() const override { return in_combat && in_combat(); }
+    void cast_spell(int64_t spell) override { Ui::call_if_set(casts.at(size_t(spell))); }
+    Rect spells_button_rect() const override { return spells_rect ? spells_rect() : Rect{}; }
+    void open_chest() override { Ui::call_if_set(open_chest_cb); }
+    void restart_game() override { Ui::call_if_set(restart); }
+    void stop_dungeon_music() override { Ui::call_if_set(stop_dungeon); }
+    void play_victory_music() override { Ui::call_if_set(play_victory); }
 };
 
 // One option-list overlay behind a common face, so the conventions are tested once.
@@ -84,19 +111,24 @@ struct Harness {
 struct PauseHarness : Harness {
     FakeHost& host;
     Log& log;
+    WiredActions actions;
     PauseMenu menu;
     bool saved = true;
     PauseHarness(FakeHost& h, Log& l, bool wired) : host(h), log(l), menu(h) {
-        if (wired)
-            menu.set_callbacks(
-                log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
-                [] {
-                    return Rect{1092, 12, 48, 48};
-                },
-                log.note("hide"), log.note("show"), [] { return true; });
+        if (wired) {
+            actions.save = log.answer("save", saved);
+            actions.message = log.message();
+            actions.quit = log.note("quit");
+            actions.redraw = log.redraw();
+            actions.menu_rect = [] { return Rect{1092, 12, 48, 48}; };
+            actions.hide = log.note("hide");
+            actions.show = log.note("show");
+            actions.can_save_query = [] { return true; };
+            menu.set_actions(actions);
+        }
     }
     void open() override { menu.open(); }
-    void send(const InputEvent& e) override { menu.handle_input(e, e.position); }
+    void send(const InputEvent& e) override { menu.handle_input(e); }
     void draw(Canvas& c) override { menu.draw(c, 0.0); }
     bool is_open() const override { return menu.is_open(); }
     int64_t selected() const override { return menu.selected_index; }
@@ -112,19 +144,23 @@ struct PauseHarness : Harness {
 struct SpellHarness : Harness {
     FakeHost& host;
     Log& log;
+    WiredActions actions;
     SpellMenu menu;
     Player player;
     SpellHarness(FakeHost& h, Log& l, bool wired) : host(h), log(l), menu(h) {
         player.spell_shield = player.spell_teleport = 1;
         player.spell_regeneration = player.spell_invisibility = 1;
-        if (wired)
-            menu.set_callbacks(
-                log.message(), log.redraw(), log.note("shield"), log.note("teleport"),
-                log.note("regen"), log.note("invis"), [] { return false; },
-                [] {
-                    return Rect{944, 380, 192, 48};
-                },
-                log.note("hide"), log.note("show"));
+        if (wired) {
+            actions.message = log.message();
+            actions.redraw = log.redraw();
+            actions.casts = {log.note("shield"), log.note("teleport"), log.note("regen"),
+                             log.note("invis")};
+            actions.in_combat = [] { return false; };
+            actions.spells_rect = [] { return Rect{944, 380, 192, 48}; };
+            actions.hide = log.note("hide");
+            actions.show = log.note("show");
+            menu.set_actions(actions);
+        }
     }
     void open() override {
         menu.open();
@@ -149,11 +185,16 @@ struct SpellHarness : Harness {
 
 struct ChestHarness : Harness {
     Log& log;
+    WiredActions actions;
     ChestPopup popup;
     ChestHarness(FakeHost& h, Log& l, bool wired) : log(l), popup(h) {
-        if (wired)
-            popup.set_callbacks(log.note("open_chest"), log.redraw(), log.note("hide"),
-                                log.note("show"));
+        if (wired) {
+            actions.open_chest_cb = log.note("open_chest");
+            actions.redraw = log.redraw();
+            actions.hide = log.note("hide");
+            actions.show = log.note("show");
+            popup.set_actions(actions);
+        }
     }
     void open() override { popup.open(); }
     void send(const InputEvent& e) override { popup.handle_input(e); }
@@ -172,12 +213,18 @@ struct ChestHarness : Harness {
 struct DeathHarness : Harness {
     FakeHost& host;
     Log& log;
+    WiredActions actions;
     DeathAnimation death;
     Player player;
     DeathHarness(FakeHost& h, Log& l, bool wired) : host(h), log(l), death(h) {
-        if (wired)
-            death.set_callbacks(log.note("restart"), log.note("quit"), log.redraw(),
-                                log.note("hide"), log.note("show"));
+        if (wired) {
+            actions.restart = log.note("restart");
+            actions.quit = log.note("quit");
+            actions.redraw = log.redraw();
+            actions.hide = log.note("hide");
+            actions.show = log.note("show");
+            death.set_actions(actions);
+        }
     }
     void open() override {
         death.update(1.5, host.view);
@@ -365,13 +412,21 @@ TEST(UiCommon, ButtonLabelIsCentredOnItsCapitals) {
 
 class PauseMenuTest : public ::testing::Test {
   protected:
-    void wire(Ui::RectQuery rect, Ui::BoolQuery can_save) {
-        menu.set_callbacks(log.answer("save", saved), log.message(), log.note("quit"), log.redraw(),
-                           std::move(rect), log.note("hide"), log.note("show"),
-                           std::move(can_save));
+    void wire(std::function<Rect()> rect, std::function<bool()> can_save) {
+        actions = WiredActions();
+        actions.save = log.answer("save", saved);
+        actions.message = log.message();
+        actions.quit = log.note("quit");
+        actions.redraw = log.redraw();
+        actions.menu_rect = std::move(rect);
+        actions.hide = log.note("hide");
+        actions.show = log.note("show");
+        actions.can_save_query = std::move(can_save);
+        menu.set_actions(actions);
     }
     FakeHost host;
     Log log;
+    WiredActions actions;
     RecordingCanvas canvas;
     PauseMenu menu{host};
     bool on_temple = false;
@@ -386,9 +441,9 @@ TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
     EXPECT_EQ(canvas.find_text("SAVE GAME"), nullptr);
     EXPECT_EQ(canvas.find_text("SAVE (Temple only)")->color, Ui::DIM_GRAY);
 
-    menu.handle_input(InputEvent::action_press(Action::UI_DOWN), {});
-    menu.handle_input(InputEvent::key_down(Key::SPACE), {});
-    menu.handle_input(InputEvent::key_down(Key::SPACE, true), {});
+    menu.handle_input(InputEvent::action_press(Action::UI_DOWN));
+    menu.handle_input(InputEvent::key_down(Key::SPACE));
+    menu.handle_input(InputEvent::key_down(Key::SPACE, true));
     ASSERT_EQ(log.messages.size(), 2u);
     EXPECT_EQ(log.messages[0].first, "You can only save at a temple!");
     EXPECT_EQ(log.messages[0].second, Colors::ORANGE);
@@ -400,7 +455,7 @@ TEST_F(PauseMenuTest, SaveIsOfferedOnlyOnTheTemple) {
     canvas.ops.clear();
     menu.draw(canvas, 0.0);
     EXPECT_NE(canvas.find_text("SAVE GAME"), nullptr);
-    menu.handle_input(InputEvent::key_down(Key::ENTER), {});
+    menu.handle_input(InputEvent::key_down(Key::ENTER));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"hide", "save", "show"}));
     EXPECT_EQ(log.messages.back().first, "Game saved at the temple!");
     EXPECT_EQ(log.messages.back().second, Colors::GREEN);
@@ -429,10 +484,10 @@ TEST_F(PauseMenuTest, SaveTellsWhetherTheGameWasWritten) {
         menu.open();
         menu.draw(canvas, 0.0);
         if (c.by_click) {
-            menu.handle_input(release_at(inside(menu.get_option_rects()[PauseMenu::SAVE])), {});
+            menu.handle_input(release_at(inside(menu.get_option_rects()[PauseMenu::SAVE])));
         } else {
-            menu.handle_input(InputEvent::action_press(Action::UI_DOWN), {});
-            menu.handle_input(InputEvent::key_down(Key::ENTER), {});
+            menu.handle_input(InputEvent::action_press(Action::UI_DOWN));
+            menu.handle_input(InputEvent::key_down(Key::ENTER));
         }
         EXPECT_TRUE(log.called("save"));
         ASSERT_EQ(log.messages.size(), 1u);
@@ -445,14 +500,14 @@ TEST_F(PauseMenuTest, SaveTellsWhetherTheGameWasWritten) {
 TEST_F(PauseMenuTest, ReleaseOnTheMenuButtonKeepsItOpenAndAnEmptyRectangleDoesNot) {
     wire([] { return Rect{1092, 12, 48, 48}; }, {});
     menu.open();
-    menu.handle_input(release_at({1100, 20}), {1100, 20});
+    menu.handle_input(release_at({1100, 20}));
     EXPECT_TRUE(menu.is_open());
-    menu.handle_input(release_at({10, 10}), {10, 10});
+    menu.handle_input(release_at({10, 10}));
     EXPECT_FALSE(menu.is_open());
 
     wire([] { return Rect{}; }, {});
     menu.open();
-    menu.handle_input(release_at({1100, 20}), {});
+    menu.handle_input(release_at({1100, 20}));
     EXPECT_FALSE(menu.is_open());
 }
 
@@ -488,13 +543,13 @@ TEST_F(PauseMenuTest, PaintsTheSelectionPulseAndTheHoverBackground) {
 TEST_F(PauseMenuTest, ToggleResetsTheSelectionBothWays) {
     wire({}, {});
     menu.toggle();
-    menu.handle_input(InputEvent::action_press(Action::UI_UP), {});
+    menu.handle_input(InputEvent::action_press(Action::UI_UP));
     EXPECT_EQ(menu.selected_index, PauseMenu::QUIT);
     menu.toggle();
     EXPECT_FALSE(menu.is_open());
     EXPECT_EQ(menu.selected_index, 0);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"hide", "show"}));
-    menu.handle_input(InputEvent::key_down(Key::ENTER), {});  // closed: ignored
+    menu.handle_input(InputEvent::key_down(Key::ENTER));  // closed: ignored
     EXPECT_FALSE(log.called("save"));
 }
 
@@ -503,13 +558,15 @@ TEST_F(PauseMenuTest, ToggleResetsTheSelectionBothWays) {
 class SpellMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        menu.set_callbacks(
-            log.message(), log.redraw(), log.note("shield"), log.note("teleport"),
-            log.note("regen"), log.note("invis"), [this] { return fighting; },
-            [] {
-                return Rect{944, 380, 192, 48};
-            },
-            log.note("hide"), log.note("show"));
+        actions.message = log.message();
+        actions.redraw = log.redraw();
+        actions.casts = {log.note("shield"), log.note("teleport"), log.note("regen"),
+                         log.note("invis")};
+        actions.in_combat = [this] { return fighting; };
+        actions.spells_rect = [] { return Rect{944, 380, 192, 48}; };
+        actions.hide = log.note("hide");
+        actions.show = log.note("show");
+        menu.set_actions(actions);
         player.spell_shield = 2;
         player.spell_regeneration = 1;
     }
@@ -517,6 +574,7 @@ class SpellMenuTest : public ::testing::Test {
 
     FakeHost host;
     Log log;
+    WiredActions actions;
     Player player;
     SpellMenu menu{host};
     bool fighting = false;
@@ -617,7 +675,12 @@ TEST(ChestPopupTest, OptionsEscapeAndOutsideReleases) {
     FakeHost host;
     Log log;
     ChestPopup popup(host);
-    popup.set_callbacks(log.note("open_chest"), log.redraw(), log.note("hide"), log.note("show"));
+    WiredActions actions;
+    actions.open_chest_cb = log.note("open_chest");
+    actions.redraw = log.redraw();
+    actions.hide = log.note("hide");
+    actions.show = log.note("show");
+    popup.set_actions(actions);
     popup.open();
     popup.handle_input(release_at({576, 364}));  // between the two buttons
     EXPECT_TRUE(popup.is_open());
@@ -651,11 +714,16 @@ TEST(ChestPopupTest, OptionsEscapeAndOutsideReleases) {
 class DeathTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        death.set_callbacks(log.note("restart"), log.note("quit"), log.redraw(), log.note("hide"),
-                            log.note("show"));
+        actions.restart = log.note("restart");
+        actions.quit = log.note("quit");
+        actions.redraw = log.redraw();
+        actions.hide = log.note("hide");
+        actions.show = log.note("show");
+        death.set_actions(actions);
     }
     FakeHost host;
     Log log;
+    WiredActions actions;
     Player player;
     DeathAnimation death{host};
 };
@@ -800,11 +868,16 @@ TEST_F(DeathTest, PaintsTintSquaresAndThePopup) {
 class VictoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        victory.set_callbacks(log.note("quit"), log.note("redraw"), log.note("stop_dungeon"),
-                              log.note("play_victory"), log.note("hide"));
+        actions.quit = log.note("quit");
+        actions.redraw = log.note("redraw");
+        actions.stop_dungeon = log.note("stop_dungeon");
+        actions.play_victory = log.note("play_victory");
+        actions.hide = log.note("hide");
+        victory.set_actions(actions);
     }
     FakeHost host;
     Log log;
+    WiredActions actions;
     Player player;
     VictoryScreen victory{host};
 };
@@ -820,7 +893,7 @@ TEST_F(VictoryTest, ShowHidesTheControlsThenSwapsTheMusicThenRedraws) {
 // "Press any key": every fresh key-down or action press, or a release on the button; not
 // auto-repeats, modifiers, the fullscreen key, key-ups or clicks beside the button.
 TEST_F(VictoryTest, AnyFreshKeyOrAReleaseOnTheButtonQuits) {
-    victory.handle_input(InputEvent::key_down(Key::ENTER), FULL);  // closed
+    victory.handle_input(InputEvent::key_down(Key::ENTER));  // closed
     victory.show(16);
     log.calls.clear();
     for (const InputEvent& e :
@@ -828,14 +901,14 @@ TEST_F(VictoryTest, AnyFreshKeyOrAReleaseOnTheButtonQuits) {
           InputEvent::action_press(Action::UI_ACTION, true), InputEvent::key_down(Key::MODIFIER),
           InputEvent::key_down(Key::F11), InputEvent::key_up(Key::ESCAPE), press_at({60, 440}),
           release_at({60, 420}), InputEvent::action_release(Action::UI_ACTION)})
-        victory.handle_input(e, FULL);
+        victory.handle_input(e);
     EXPECT_TRUE(log.calls.empty());
     for (const InputEvent& e :
          {InputEvent::key_down(Key::SPACE), InputEvent::key_down(Key::ENTER),
           InputEvent::key_down(Key::ESCAPE), InputEvent::key_down(Key::OTHER),
           InputEvent::key_down(Key::S), InputEvent::action_press(Action::UI_ACTION),
           InputEvent::action_press(Action::UI_UP), release_at({50, 428})})
-        victory.handle_input(e, FULL);
+        victory.handle_input(e);
     EXPECT_EQ(log.calls, std::vector<std::string>(8, "quit"));
 }
 
@@ -860,9 +933,9 @@ TEST_F(VictoryTest, TheButtonFollowsTheLastPaintAndTheStatisticsUseTheSwordsDept
     EXPECT_EQ(canvas.find_text("Battle Skill: 23")->from.y, 360);
     EXPECT_EQ(canvas.find_text("QUIT TO TITLE")->color, Colors::WHITE);
     log.calls.clear();
-    victory.handle_input(release_at({60, 430}), FULL);  // the full view's button, not painted
+    victory.handle_input(release_at({60, 430}));  // the full view's button, not painted
     EXPECT_TRUE(log.calls.empty());
-    victory.handle_input(release_at({60, 330}), FULL);
+    victory.handle_input(release_at({60, 330}));
     EXPECT_EQ(log.calls, std::vector<std::string>{"quit"});
 }
 

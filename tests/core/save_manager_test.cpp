@@ -366,7 +366,9 @@ TEST_F(SaveManagerTest, SlotInfoSummarisesTheHeroAndFormatsUtc) {
 TEST_F(SaveManagerTest, InterruptedSaveLeavesTheOldSaveReadable) {
     ASSERT_TRUE(store.save_game(0, {{"hp", 11}}, 5, {}));
     const std::string old_text = tmp.get("savegame_1.json");
-    // A save killed after writing its temporary file and before the rename.
+    // A save killed after writing its temporary file and before the rename. The game owns its
+    // data folder, so no temporary file there can be a live write.
+    ASSERT_TRUE(dir.claim());
     tmp.put("savegame_1.json.tmp-31337", old_text.substr(0, old_text.size() / 2));
 
     EXPECT_EQ(store.get_slot_info(0)->hp, 11);

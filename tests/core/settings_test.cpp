@@ -1,7 +1,10 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,6 +182,11 @@ TEST(SettingsFileTest, WritesOnlyWhenASettingChanges) {
         SettingsRead again = parse_settings(folder.get("config/mirethul/settings.ini"));
         EXPECT_FALSE(again.damaged);
         EXPECT_EQ(again.settings.music_volume, 60);
+        // The damaged file is kept beside it, as a damaged save is.
+        EXPECT_EQ(folder.get("config/mirethul/settings.ini.bak"), damaged);
+        // Later changes rewrite the sound file and leave the copy alone.
+        ASSERT_TRUE(file.remember("music_volume", "70", error)) << error;
+        EXPECT_EQ(folder.get("config/mirethul/settings.ini.bak"), damaged);
     }
 
     const std::string mine = "# mine\nui_up = Nonsense Key\nmusic_volume = 20\ncolour = red\n";
@@ -199,4 +207,42 @@ TEST(SettingsFileTest, WritesOnlyWhenASettingChanges) {
     EXPECT_FALSE(none.load().damaged);
     std::string error;
     EXPECT_TRUE(none.remember("muted", "yes", error));
+}
+
+// Files that are no settings file at all: each is reported with why, and its settings are the
+// defaults. None is waited on.
+TEST(SettingsFileTest, OddFilesAreDamagedWithTheirReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::string damage;
+    };
+    const std::vector<Case> cases = {
+        {"a file over the limit",
+         [](const std::string& path) { std::filesystem::resize_file(path, 100 * 1000 * 1000); },
+         "it is too large: the limit is " + std::to_string(SettingsFile::MAX_BYTES) + " bytes"},
+        {"a FIFO",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         "it is not a regular file"},
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.put("settings.ini", "music_volume = 20\n");
+        c.make(folder.file("settings.ini"));
+        SettingsFile file(folder.path());
+        SettingsRead read = file.load();
+        EXPECT_TRUE(read.damaged);
+        EXPECT_EQ(read.damage, c.damage);
+        EXPECT_EQ(read.settings.music_volume, 100);
+    }
 }

@@ -312,12 +312,12 @@ TEST_F(TitleScreenTest, Layout) {
     put_slot(Slot::SAVED);
     auto title = make_started();
     EXPECT_EQ(title->buttons[0].rect, (Rect{276, 200, 600, 100}));
-    EXPECT_EQ(TitleScreen::_get_delete_button_rect(0), (Rect{831, 205, 40, 40}));
+    EXPECT_EQ(TitleScreen::delete_button_rect(0), (Rect{831, 205, 40, 40}));
     EXPECT_EQ(title->instructions_button_rect, (Rect{276, 320, 600, 100}));
     EXPECT_EQ(title->credits_button_rect, (Rect{276, 440, 600, 100}));
-    EXPECT_EQ(TitleScreen::_get_confirm_dialog_rect(), (Rect{376, 214, 400, 180}));
-    EXPECT_EQ(TitleScreen::_get_confirm_yes_rect(), (Rect{441, 324, 120, 50}));
-    EXPECT_EQ(TitleScreen::_get_confirm_no_rect(), (Rect{591, 324, 120, 50}));
+    EXPECT_EQ(TitleScreen::confirm_dialog_rect(), (Rect{376, 214, 400, 180}));
+    EXPECT_EQ(TitleScreen::confirm_yes_rect(), (Rect{441, 324, 120, 50}));
+    EXPECT_EQ(TitleScreen::confirm_no_rect(), (Rect{591, 324, 120, 50}));
     // The title lays itself out on the fixed screen, whatever the view.
     host.view = {800, 900};
     EXPECT_EQ(make_started()->buttons[0].rect, (Rect{276, 200, 600, 100}));

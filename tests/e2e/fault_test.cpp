@@ -13,6 +13,7 @@
 #include "platform/file_data_dir.h"
 #include "platform/log.h"
 #include "save_manager.h"
+#include "save_support.h"
 #include "soak/game_pipe.h"
 #include "soak/invariants.h"
 #include "support/temp_folder.h"
@@ -24,58 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const OPEN_PAUSE_SAVE =
-    "key Escape\nframes 2\naction ui_down\naction ui_action\nframes 2\n";
-
-std::vector<std::string> headless_args(const std::string& data_dir, uint64_t seed = 7,
-                                       const std::string& assets = "") {
-    std::vector<std::string> args{
-        "--headless", "--seed", std::to_string(seed), "--data-dir", data_dir, "--script", "-"};
-    if (!assets.empty()) {
-        args.push_back("--assets");
-        args.push_back(assets);
-    }
-    return args;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Writes a save whose hero stands on the temple of its floor and no monster is left, so that
-// the pause menu's SAVE GAME works at once after CONTINUE.
-void plant_hero_on_temple(const std::string& data_dir) {
-    nlohmann::json floor;
-    nlohmann::json hero;
-    int64_t seed = 0;
-    int64_t sword_level = 0;
-    {
-        GamePipe game(MIRETHUL_BINARY, headless_args(data_dir), data_dir + ".stderr");
-        std::optional<nlohmann::json> dump = game.dump_after("action ui_action\nframes 2\n");
-        ASSERT_TRUE(dump && dump->value("screen", "") == "game");
-        floor = (*dump)["game"]["floor"];
-        hero = (*dump)["game"]["player"];
-        seed = (*dump)["game"]["dungeon_seed"].get<int64_t>();
-        sword_level = (*dump)["game"]["sword_level"].get<int64_t>();
-        game.send("quit\n");
-        ASSERT_EQ(game.finish(), 0);
-    }
-    for (const char* flag :
-         {"is_shielded", "is_invisible", "is_regenerating", "has_light", "has_drift"})
-        hero.erase(flag);
-    hero["pos_x"] = floor["temple_pos"][0];
-    hero["pos_y"] = floor["temple_pos"][1];
-    FileDataDir dir(data_dir);
-    SaveManager store(dir);
-    ASSERT_TRUE(store.save_game(0, hero, seed, {}, {}, sword_level));
-}
-
-bool on_temple(const nlohmann::json& dump) {
-    const nlohmann::json& game = dump["game"];
-    return game["floor"]["temple_pos"] ==
-           nlohmann::json::array({game["player"]["pos_x"], game["player"]["pos_y"]});
-}
+using save_support::file_text;
+using save_support::headless_args;
+using save_support::on_temple;
+using save_support::OPEN_PAUSE_SAVE;
+using save_support::plant_hero_on_temple;
 
 void expect_sound(const std::optional<nlohmann::json>& dump, const std::string& screen) {
     ASSERT_TRUE(dump.has_value()) << "the game ended or hung";
@@ -116,13 +70,21 @@ TEST_P(DataFolderFaultTest, SavingFailsWithItsLogLineAndPlayGoesOn) {
     }
     std::optional<nlohmann::json> saving = game.dump_after(OPEN_PAUSE_SAVE);
     expect_sound(saving, "game");
-    // The player is told, in place of the word that the game was saved.
+    // The player is told, in place of the word that the game was saved. A folder that is
+    // simply gone is made again, and the save goes into it.
+    const bool remade = GetParam() == FolderFault::VANISHES;
     const nlohmann::json& message = (*saving)["game"]["message"];
-    const nlohmann::json failed = "The game could not be saved!";
-    EXPECT_TRUE(message["text"] == failed ||
-                std::find(message["queue"].begin(), message["queue"].end(), failed) !=
+    const nlohmann::json told =
+        remade ? "Game saved at the temple!" : "The game could not be saved!";
+    EXPECT_TRUE(message["text"] == told ||
+                std::find(message["queue"].begin(), message["queue"].end(), told) !=
                     message["queue"].end())
         << message;
+    if (remade) {
+        std::optional<std::string> fault =
+            soak::check_save_text(file_text(data + "/" + SaveManager::file_name(0)));
+        EXPECT_FALSE(fault) << *fault;
+    }
     // Play on: walk about, open and close the menus, then leave for the title and come back.
     expect_sound(game.dump_after("hold ui_left\nwait 2\nrelease ui_left\nkey S\nframes 2\nkey "
                                  "Escape\nframes 2\nhold ui_down\nwait 2\nrelease ui_down\n"),
@@ -136,7 +98,7 @@ TEST_P(DataFolderFaultTest, SavingFailsWithItsLogLineAndPlayGoesOn) {
     chmod(data.c_str(), 0700);
 
     const std::string log = file_text(errors);
-    EXPECT_NE(log.find("SaveManager: Failed to"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SaveManager: Failed to") != std::string::npos, !remade) << log;
     EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
 }
 

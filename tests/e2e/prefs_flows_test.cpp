@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "flow_support.h"
+#include "platform/settings.h"
 
 using nlohmann::json;
 
@@ -118,4 +119,35 @@ TEST(SettingsFlowTest, ADamagedFileIsReportedOnceAndLeftAlone) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(plain.dumps().size(), 1U);
     EXPECT_EQ(plain.dumps()[0]["music"]["volume"], 100);
+}
+
+// A damaged or oversized file, replaced when a setting changes, is kept as settings.ini.bak
+// first; an oversized one is reported with the limit.
+TEST(SettingsFlowTest, AChangeKeepsTheDamagedFileAsACopy) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"damaged", "music_volume = 10\n\x01\x02garbage\n", "line 2 is not text"},
+        {"too large", std::string(100 * 1000 * 1000, '#'),
+         "it is too large: the limit is " + std::to_string(SettingsFile::MAX_BYTES) + " bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder config;
+        config.put("settings.ini", c.content);
+        GameRunner runner;
+        GameRun run = runner.headless(5, std::string(NEW_GAME) + "key M\nframes 2\ndump -\n",
+                                      {"--config-dir", config.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("is damaged (" + c.said + "); using the defaults"),
+                  std::string::npos)
+            << run.err.substr(0, 400);
+        ASSERT_EQ(run.dumps().size(), 1U);
+        EXPECT_TRUE(run.dumps()[0]["music"]["muted"]);
+        EXPECT_TRUE(config.get("settings.ini.bak") == c.content);
+        EXPECT_TRUE(parse_settings(config.get("settings.ini")).settings.muted);
+    }
 }

@@ -106,6 +106,50 @@ TEST(TouchFlowTest, PadMenuButtonAndMenuOptionByTouchAlone) {
     EXPECT_TRUE(is_view_png(menu_shot));
 }
 
+// A press and its release that arrive between two frames (a quick key tap, a click on the pad)
+// still take one step, and only one.
+TEST(TouchFlowTest, ATapBetweenTwoFramesTakesOneStep) {
+    TempFolder folder;
+    FlowGame game(7, folder.file("data"));
+    json state = game.start();
+    struct Way {
+        const char* key;
+        std::string pad;
+        Cell offset;
+    };
+    const Way ways[] = {{"Right", "1092 512", {1, 0}},
+                        {"Left", "988 512", {-1, 0}},
+                        {"Down", "1040 564", {0, 1}},
+                        {"Up", "1040 460", {0, -1}}};
+    int tried = 0;
+    for (const Way& way : ways) {
+        const Way* back = nullptr;
+        for (const Way& other : ways) {
+            if (other.offset == Cell{-way.offset.x, -way.offset.y})
+                back = &other;
+        }
+        Cell from = hero_cell(state);
+        if (!is_free(state, {from.x + way.offset.x, from.y + way.offset.y}))
+            continue;
+        SCOPED_TRACE(way.key);
+        // The key, down and up before the next frame.
+        game.send_all(
+            {std::string("keydown ") + way.key, std::string("keyup ") + way.key, "wait 1"});
+        state = game.dump();
+        ASSERT_FALSE(in_fight(state));
+        EXPECT_EQ(hero_cell(state), (Cell{from.x + way.offset.x, from.y + way.offset.y}));
+        // The pad's button, pressed and released by the mouse before the next frame.
+        from = hero_cell(state);
+        game.send_all({"press " + back->pad, "unpress " + back->pad, "wait 1"});
+        state = game.dump();
+        ASSERT_FALSE(in_fight(state));
+        EXPECT_EQ(hero_cell(state), (Cell{from.x + back->offset.x, from.y + back->offset.y}));
+        ++tried;
+    }
+    EXPECT_GE(tried, 1);
+    EXPECT_EQ(game.quit(), 0);
+}
+
 TEST(TouchFlowTest, ActTappedOnTheStairsGoesDownOneLevel) {
     TempFolder folder;
     FlowGame game(12, folder.file("data"));
@@ -113,6 +157,11 @@ TEST(TouchFlowTest, ActTappedOnTheStairsGoesDownOneLevel) {
     const Cell stairs = cell_of(start["game"]["floor"]["stairs_pos"]);
     json on_stairs = game.walk([stairs](const json&) { return std::optional<Cell>(stairs); });
     ASSERT_EQ(hero_cell(on_stairs), stairs);
+    // The button says what it will do, and the row said how on arrival.
+    game.send("frames 1");
+    json ready = game.dump();
+    EXPECT_EQ(ready["game"]["overlays"]["touch_controls"]["action_label"], "DESCEND");
+    game.send("screenshot " + shot_path(folder, "act-descend.png"));
     game.send_all(tap(ACT_BUTTON));
     json below = game.dump();
     EXPECT_EQ(below["game"]["player"]["dungeon_level"], 2);
@@ -127,9 +176,20 @@ TEST(TouchFlowTest, ActTappedOnAChestOnlyAsks) {
     game.start();
     json at_chest = game.walk([](const json& s) { return nearest(s, chest_cells); });
     ASSERT_FALSE(in_fight(at_chest));
+    game.send("frames 1");
+    EXPECT_EQ(game.dump()["game"]["overlays"]["touch_controls"]["action_label"], "OPEN");
+    game.send("screenshot " + shot_path(folder, "act-open.png"));
     game.send_all(tap(ACT_BUTTON));
     json prompt = game.dump();
     EXPECT_TRUE(prompt["game"]["overlays"]["chest_popup"]["open"]);
     EXPECT_EQ(chest_cells(prompt), chest_cells(at_chest));
+    // A held Down moves the selection once; its auto-repeats leave it there.
+    game.send_all({"keydown Down", "frames 1", "keyrepeat Down", "frames 1", "keyrepeat Down",
+                   "frames 1", "keyrepeat Down", "frames 1"});
+    EXPECT_EQ(game.dump()["game"]["overlays"]["chest_popup"]["selected_index"], 1);
+    game.send_all({"keyup Down", "frames 1", "keydown Down", "frames 1", "keyup Down", "frames 1"});
+    json flipped = game.dump();
+    EXPECT_EQ(flipped["game"]["overlays"]["chest_popup"]["selected_index"], 0);
+    EXPECT_EQ(hero_cell(flipped), hero_cell(at_chest));
     EXPECT_EQ(game.quit(), 0);
 }

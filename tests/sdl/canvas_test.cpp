@@ -181,6 +181,32 @@ TEST_F(SdlCanvasTest, TextAppearsTintedAndEachStringIsRenderedOnce) {
 
 // Texts keep a texture per colour (and one refilled per opacity) so that drawing them is a plain
 // blend; whichever way a text is drawn, it shows the colour and opacity asked for.
+// Ever new strings (a clock, a count) never grow the kept texts past their bounds: the one
+// drawn longest ago gives way, and a text drawn every frame stays kept, rendered once.
+TEST_F(SdlCanvasTest, KeptTextsStayWithinTheirBounds) {
+    Font font = resources->load_font("fonts/alagard.ttf");
+    ASSERT_NE(font, nullptr);
+    canvas->draw_text(font, "Depth: 1", {4, 40}, 16, Colors::WHITE);
+    const size_t made_before = canvas->text_textures_made();
+    const size_t many = SdlCanvas::MAX_TEXTS_PER_SIZE * 3;
+    for (size_t i = 0; i < many; ++i) {
+        canvas->draw_text(font, "Gold: " + std::to_string(i), {4, 40}, 16, Colors::GOLD);
+        canvas->draw_text(font, "Fading " + std::to_string(i), {4, 40}, 16, {1, 1, 1, 0.5});
+        canvas->draw_text(font, "Depth: 1", {4, 40}, 16, Colors::WHITE);
+        EXPECT_LE(canvas->texts_kept(), SdlCanvas::MAX_TEXTS_PER_SIZE);
+        EXPECT_LE(canvas->text_bytes(), SdlCanvas::MAX_TEXT_BYTES);
+        EXPECT_LE(canvas->tinted_text_bytes(), SdlCanvas::MAX_TINTED_TEXT_BYTES);
+    }
+    EXPECT_EQ(canvas->text_textures_made(), made_before + 2 * many);
+    // The string drawn all along was never dropped: no texture was made for it again.
+    canvas->draw_text(font, "Depth: 1", {4, 40}, 16, Colors::WHITE);
+    EXPECT_EQ(canvas->text_textures_made(), made_before + 2 * many);
+    // Tinted copies are freed with their texts, so new ones can still be made.
+    const size_t tinted = canvas->tinted_texts_made();
+    canvas->draw_text(font, "A new one", {4, 40}, 16, Colors::GOLD);
+    EXPECT_EQ(canvas->tinted_texts_made(), tinted + 1);
+}
+
 TEST_F(SdlCanvasTest, TextShowsItsColourAndOpacityWhicheverTextureDrawsIt) {
     Font font = resources->load_font("fonts/alagard.ttf");
     ASSERT_NE(font, nullptr);

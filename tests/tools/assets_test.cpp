@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -110,9 +111,9 @@ TEST(Assets, FloorMeetsItselfInEveryRotation) {
 
 TEST(Assets, ButtonsAreSemiTransparentPlatesOfTheTouchSizes) {
     const std::pair<const char*, int> buttons[] = {
-        {"up-left", 48}, {"up", 48},        {"up-right", 48}, {"left", 48},
-        {"right", 48},   {"down-left", 48}, {"down", 48},     {"down-right", 48},
-        {"action", 192}, {"spells", 192},   {"flee", 192}};
+        {"up-left", 48},   {"up", 48},       {"up-right", 48},   {"left", 48},    {"right", 48},
+        {"down-left", 48}, {"down", 48},     {"down-right", 48}, {"action", 192}, {"spells", 192},
+        {"flee", 192},     {"descend", 192}, {"open", 192}};
     for (const auto& [name, width] : buttons) {
         const tools::Image image = load(std::string(name) + ".png");
         EXPECT_EQ(image.width(), width) << name;
@@ -184,6 +185,31 @@ TEST(Assets, TracksLoopOnWholeBarsUnderTheLimits) {
         EXPECT_LE(20.0 * std::log10(peak), -1.0) << c.name;
         // The end runs straight into the start: no click larger than the music's own steps.
         EXPECT_LE(std::abs(s.front() - s.back()), largest_step) << c.name;
+        // No DC offset: the mean of the whole loop and of each second of it stays near zero, so
+        // that starting or stopping the track does not click.
+        double sum = 0.0;
+        for (float v : s) {
+            sum += v;
+        }
+        EXPECT_LT(std::abs(sum / static_cast<double>(s.size())), 0.002) << c.name;
+        const size_t second = static_cast<size_t>(audio->sample_rate);
+        double worst = 0.0;
+        for (size_t from = 0; from + second <= s.size(); from += second) {
+            double part = 0.0;
+            for (size_t i = from; i < from + second; ++i) {
+                part += s[i];
+            }
+            worst = std::max(worst, std::abs(part / static_cast<double>(second)));
+        }
+        EXPECT_LT(worst, 0.02) << c.name;
+        // The seam is no larger a step than the music takes on either side of it.
+        const size_t n = s.size();
+        float near_seam = 0.0f;
+        for (size_t i = 1; i < 64; ++i) {
+            near_seam =
+                std::max({near_seam, std::abs(s[i] - s[i - 1]), std::abs(s[n - i] - s[n - i - 1])});
+        }
+        EXPECT_LE(std::abs(s.front() - s.back()), std::max(near_seam * 2.0f, 0.01f)) << c.name;
     }
 }
 
@@ -234,6 +260,30 @@ TEST(Score, ReadsNotesPatternsAndTheLoopLength) {
         peak = std::max(peak, std::abs(s));
     }
     EXPECT_NEAR(20.0 * std::log10(peak), -1.0, 0.01);
+}
+
+TEST(Score, RendersWithoutADcOffsetAndLoopsSeamlessly) {
+    // A narrow pulse alone has a large mean of its own (duty 1/8: three quarters of full scale).
+    std::string error;
+    const auto score = tools::parse_score(
+        "tempo 120\nmeter 4\nbars 4\nrate 8000\n"
+        "voice v pulse duty 0.125 volume 0.5 attack 0.01 decay 0.1 sustain 0.9 release 0.2\n"
+        "track v\nA2:4 r:4 C3:8\nend\n",
+        error);
+    ASSERT_TRUE(score.has_value()) << error;
+    const std::vector<float> s = tools::render_score(*score);
+    ASSERT_EQ(static_cast<int64_t>(s.size()), score->loop_samples());
+    double sum = 0.0;
+    float largest_step = 0.0f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += s[i];
+        if (i > 0)
+            largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LT(std::abs(sum / static_cast<double>(s.size())), 1e-4);
+    // The rest bar is silence around zero, not an offset that jumps when the notes stop.
+    EXPECT_LT(std::abs(s[static_cast<size_t>(8000 * 2 + 8000 * 2 / 2 + 4000)]), 0.05f);
+    EXPECT_LE(std::abs(s.front() - s.back()), largest_step);
 }
 
 TEST(Score, RejectsMalformedScores) {

@@ -46,6 +46,7 @@ class ShownDataDir : public DataDir {
         return _real.rename(from, to);
     }
     std::string full_path(const std::string& name) const override { return _shown.full_path(name); }
+    bool held_elsewhere() const override { return _real.held_elsewhere(); }
 
   private:
     DataDir& _real;

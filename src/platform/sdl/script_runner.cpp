@@ -47,7 +47,8 @@ bool load_script_file(const std::string& path, std::vector<ScriptCommand>& comma
 }
 
 bool write_dump(SdlApp& app, const std::string& path, std::string& error) {
-    std::string text = app.state().dump();
+    // Any text that is not UTF-8 still left in the state reads as U+FFFD, never an abort.
+    std::string text = app.state().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (path == "-") {
         std::cout << text << '\n' << std::flush;
         return true;

@@ -129,18 +129,24 @@ SdlFont::SdlFont(std::string font_path) : path(std::move(font_path)) {
     name = path;
 }
 
+void SdlFont::Text::release() {
+    if (texture)
+        SDL_DestroyTexture(texture);
+    for (size_t i = 0; i < tint_count; ++i) {
+        if (tints[i].texture)
+            SDL_DestroyTexture(tints[i].texture);
+    }
+    if (faded)
+        SDL_DestroyTexture(faded);
+    texture = nullptr;
+    faded = nullptr;
+    tint_count = 0;
+}
+
 SdlFont::~SdlFont() {
     for (auto& [size, sized] : sizes) {
-        for (auto& [text, entry] : sized.texts) {
-            if (entry.texture)
-                SDL_DestroyTexture(entry.texture);
-            for (size_t i = 0; i < entry.tint_count; ++i) {
-                if (entry.tints[i].texture)
-                    SDL_DestroyTexture(entry.tints[i].texture);
-            }
-            if (entry.faded)
-                SDL_DestroyTexture(entry.faded);
-        }
+        for (auto& [text, entry] : sized.texts)
+            entry.release();
         if (sized.font)
             TTF_CloseFont(sized.font);
     }
@@ -370,8 +376,10 @@ SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int siz
         return nullptr;
     ascent = TTF_FontAscent(sized->font);
     auto it = sized->texts.find(text);
-    if (it != sized->texts.end())
+    if (it != sized->texts.end()) {
+        it->second.last_used = ++_text_lookups;
         return &it->second;
+    }
 
     std::string key(text);
     SdlFont::Text entry;
@@ -387,7 +395,29 @@ SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int siz
         if (entry.texture)
             ++_text_textures_made;
     }
-    return &sized->texts.emplace(std::move(key), entry).first->second;
+    _make_room(*sized, entry.bytes());
+    entry.last_used = ++_text_lookups;
+    ++_texts_kept;
+    _text_bytes += entry.bytes();
+    return &sized->texts.emplace(std::move(key), std::move(entry)).first->second;
+}
+
+void SdlCanvas::_make_room(SdlFont::Sized& sized, size_t bytes) {
+    while (!sized.texts.empty() &&
+           (sized.texts.size() >= MAX_TEXTS_PER_SIZE || _text_bytes + bytes > MAX_TEXT_BYTES)) {
+        // A linear search, only when a new text comes: steady frames find theirs and never get
+        // here.
+        auto oldest = sized.texts.begin();
+        for (auto it = sized.texts.begin(); it != sized.texts.end(); ++it)
+            if (it->second.last_used < oldest->second.last_used)
+                oldest = it;
+        SdlFont::Text& gone = oldest->second;
+        _text_bytes -= std::min(_text_bytes, gone.bytes());
+        _tinted_text_bytes -= std::min(_tinted_text_bytes, gone.kept_bytes);
+        _texts_kept -= std::min<size_t>(_texts_kept, 1);
+        gone.release();
+        sized.texts.erase(oldest);
+    }
 }
 
 SDL_Texture* SdlCanvas::_tinted(const Font& font, std::string_view text, int size,
@@ -427,6 +457,7 @@ SDL_Texture* SdlCanvas::_tinted(const Font& font, std::string_view text, int siz
     if (texture) {
         ++_tinted_texts_made;
         _tinted_text_bytes += bytes;
+        entry.kept_bytes += bytes;
     }
     return texture;
 }
@@ -461,6 +492,7 @@ SDL_Texture* SdlCanvas::_faded(const Font& font, std::string_view text, int size
             }
             SDL_UnlockSurface(argb);
             _tinted_text_bytes += bytes;
+            entry.kept_bytes += bytes;
             entry.faded_argb = 0;  // nothing filled yet: fully transparent black
         } else {
             entry.coverage.assign(1, 0);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -56,6 +57,14 @@ struct SdlFont : FontData {
         std::vector<Uint8> coverage;
         SDL_Texture* faded = nullptr;
         Uint32 faded_argb = 0;
+        // When it was last asked for (the canvas's count of lookups), so that the text unused
+        // longest gives way first; and the bytes its tinted and faded copies hold.
+        uint64_t last_used = 0;
+        size_t kept_bytes = 0;
+        // The bytes of its white texture.
+        size_t bytes() const { return size_t(width) * size_t(height) * 4; }
+        // Destroys its textures.
+        void release();
     };
     struct StringHash {
         using is_transparent = void;
@@ -128,8 +137,16 @@ class SdlCanvas : public Canvas {
     // read it back from memory.
     void set_target_pixels(SDL_Surface* pixels) { _target_pixels = pixels; }
 
-    // Text textures made so far (each distinct font, size and string once).
+    // Text textures made so far (each distinct font, size and string once while it is kept).
     size_t text_textures_made() const { return _text_textures_made; }
+    // Texts kept rendered, over every font and size, and the bytes of their white textures.
+    // Both are bounded: a new text beyond either bound replaces the one of its font and size
+    // that was drawn longest ago, so play that shows ever new strings (a date, a count) keeps
+    // a steady footprint.
+    size_t texts_kept() const { return _texts_kept; }
+    size_t text_bytes() const { return _text_bytes; }
+    static constexpr size_t MAX_TEXTS_PER_SIZE = 512;
+    static constexpr size_t MAX_TEXT_BYTES = size_t(24) << 20;
     // Texts kept rendered in a colour of their own, and the bytes they hold (capped).
     size_t tinted_texts_made() const { return _tinted_texts_made; }
     size_t tinted_text_bytes() const { return _tinted_text_bytes; }
@@ -160,6 +177,9 @@ class SdlCanvas : public Canvas {
     // The text's texture in this colour and opacity; null when none is kept for it.
     SDL_Texture* _faded(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
                         const SDL_Color& color);
+    // Makes room for a text of `bytes` among those of one font size: drops the longest unused
+    // while either bound would be passed.
+    void _make_room(SdlFont::Sized& sized, size_t bytes);
 
     SDL_Renderer* _renderer;
     Vec2 _translation;
@@ -174,6 +194,9 @@ class SdlCanvas : public Canvas {
     int _pass_height = 0;
     SDL_Surface* _target_pixels = nullptr;
     size_t _text_textures_made = 0;
+    uint64_t _text_lookups = 0;
+    size_t _texts_kept = 0;
+    size_t _text_bytes = 0;
     size_t _tinted_texts_made = 0;
     size_t _tinted_text_bytes = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/log.h"
 
 namespace {
+const int FADE_MS = static_cast<int>(std::lround(MusicPlayer::FADE_SECONDS * 1000.0));
+
 // Mix_HookMusicFinished takes a plain function; there is one channel per process.
 std::atomic<Uint32> g_event_type{0};
 std::atomic<uint64_t>* g_playing_token = nullptr;
@@ -82,9 +84,14 @@ void MusicChannel::_play_on_mixer(SdlMusicPlayer* player) {
         _simulated_left = std::max(0.0, Mix_MusicDuration(music));
         return;
     }
+    // SDL_mixer would wait for a fade-out still running; the one track left fading goes now.
+    if (Mix_FadingMusic() == MIX_FADING_OUT) {
+        _playing_token = 0;
+        Mix_HaltMusic();
+    }
     _apply_volume(*player);
     _playing_token = player->_token;
-    if (Mix_PlayMusic(music, 1) != 0) {
+    if (Mix_FadeInMusic(music, 1, FADE_MS) != 0) {
         _playing_token = 0;
         log_error(std::string("music: ") + Mix_GetError());
     }
@@ -109,9 +116,9 @@ void MusicChannel::_halt(SdlMusicPlayer* player) {
     _owner = nullptr;
     _simulated_left = 0.0;
     if (_audio_open && !_simulated) {
-        // Cleared first so the finished hook, which Mix_HaltMusic also calls, reports nothing.
+        // Cleared first so the finished hook, which the fade's end also calls, reports nothing.
         _playing_token = 0;
-        Mix_HaltMusic();
+        Mix_FadeOutMusic(FADE_MS);
     }
 }
 
@@ -143,6 +150,12 @@ Mix_Music* SdlMusicPlayer::_track() {
 
 SdlMusicPlayer::~SdlMusicPlayer() {
     _channel._halt(this);
+    // SDL_mixer frees a track still fading out only once the fade is over, waiting for it.
+    if (_music && _channel.audio_open() && !_channel._simulated &&
+        Mix_FadingMusic() == MIX_FADING_OUT) {
+        _channel._playing_token = 0;
+        Mix_HaltMusic();
+    }
     if (_music)
         Mix_FreeMusic(_music);
 }

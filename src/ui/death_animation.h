@@ -14,7 +14,7 @@
 
 // The hero's death over the whole view: a red fade, a clockwise spiral of black squares from
 // the top-left corner inward, then the choice between TRY AGAIN and QUIT TO TITLE.
-class DeathAnimation {
+class DeathAnimation : public Overlay {
   public:
     static constexpr double DEATH_RED_FADE_DURATION = 1.5;
     static constexpr double DEATH_RED_MAX_ALPHA = 0.6;
@@ -24,24 +24,35 @@ class DeathAnimation {
     static constexpr std::array<const char*, 2> DEATH_OPTIONS{"TRY AGAIN", "QUIT TO TITLE"};
     enum Phase : int64_t { RED_FADE = 0, SPIRAL = 1, POPUP = 2 };
 
-    explicit DeathAnimation(Host& host);
+    // `actions`: what it calls in the game; none until given here or by set_actions.
+    explicit DeathAnimation(Host& host, GameActions& actions = Ui::no_actions());
 
-    void set_callbacks(Ui::Callback restart_cb, Ui::Callback quit_cb, Ui::Callback redraw_cb,
-                       Ui::Callback hide_controls_cb = {}, Ui::Callback show_controls_cb = {});
+    void set_actions(GameActions& actions) { _actions = &actions; }
 
     // Back to the state before a death; shows the touch controls again.
     void reset();
     // Called each frame while the hero is dead; `viewport_size` sizes the spiral.
     void update(double delta, Vec2 viewport_size);
     // Reacts only once the choice is shown.
-    void handle_input(const InputEvent& event);
+    void handle_input(const InputEvent& event) override;
     void draw(Canvas& canvas, double anim_time, const Player& player);
+
+    // It shows while the hero is dead, and holds the input from the first moment on.
+    bool is_showing() const override { return _actions->hero().hp <= 0; }
+    // From the spiral on; the red fade leaves the buttons be.
+    bool hides_touch_controls() const override { return is_showing() && anim_phase != RED_FADE; }
+    // The sequence cannot be left by Escape.
+    void handle_back(const InputEvent& /*event*/) override {}
+    void draw(Canvas& canvas, double anim_time) override {
+        draw(canvas, anim_time, _actions->hero());
+    }
+    std::string_view dump_name() const override { return "death"; }
+    nlohmann::json dump_state() const override;
 
     bool is_active() const { return anim_phase > RED_FADE || red_alpha > 0.0; }
     bool is_showing_popup() const { return anim_phase == POPUP; }
     std::vector<Rect> _get_button_rects_fullscreen(Vec2 viewport_size) const;
     Vec2 last_viewport_size() const { return _last_viewport_size; }
-    nlohmann::json dump_state() const;
 
     int64_t anim_phase = RED_FADE;
     double anim_timer = 0.0;
@@ -60,9 +71,5 @@ class DeathAnimation {
     Host& _host;
     Font _font;
     Vec2 _last_viewport_size = Ui::DEFAULT_VIEW_SIZE;
-    Ui::Callback _restart_callback;
-    Ui::Callback _quit_callback;
-    Ui::Callback _redraw_callback;
-    Ui::Callback _hide_controls_callback;
-    Ui::Callback _show_controls_callback;
+    GameActions* _actions = &Ui::no_actions();
 };

@@ -1,8 +1,7 @@
-#include "victory_screen.h"
+#include "ui/victory_screen.h"
 
 #include <array>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -14,38 +13,30 @@ constexpr int TEXT_SIZE = 24;
 
 }  // namespace
 
-VictoryScreen::VictoryScreen(Host& host)
-    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
-
-void VictoryScreen::set_callbacks(Ui::Callback quit_cb, Ui::Callback redraw_cb,
-                                  Ui::Callback stop_dungeon_music_cb,
-                                  Ui::Callback play_victory_music_cb, Ui::Callback hide_touch_cb) {
-    _quit_callback = std::move(quit_cb);
-    _redraw_callback = std::move(redraw_cb);
-    _stop_dungeon_music_callback = std::move(stop_dungeon_music_cb);
-    _play_victory_music_callback = std::move(play_victory_music_cb);
-    _hide_touch_controls = std::move(hide_touch_cb);
+VictoryScreen::VictoryScreen(Host& host, GameActions& actions)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {
+    set_actions(actions);
 }
 
 void VictoryScreen::show(int64_t sword_level) {
     is_open_state = true;
     sword_depth = sword_level;
-    Ui::call_if_set(_hide_touch_controls);
-    Ui::call_if_set(_stop_dungeon_music_callback);
-    Ui::call_if_set(_play_victory_music_callback);
-    Ui::call_if_set(_redraw_callback);
+    _actions->hide_touch_controls();
+    _actions->stop_dungeon_music();
+    _actions->play_victory_music();
+    _actions->request_redraw();
 }
 
 void VictoryScreen::close() {
     is_open_state = false;
-    Ui::call_if_set(_redraw_callback);
+    _actions->request_redraw();
 }
 
 Rect VictoryScreen::get_button_rect() const {
     return Ui::bottom_button_rects(_last_viewport_size, 1, 0.0, BUTTON_BOTTOM_MARGIN).front();
 }
 
-void VictoryScreen::handle_input(const InputEvent& event, Vec2 /*viewport_size*/) {
+void VictoryScreen::handle_input(const InputEvent& event) {
     if (!is_open_state)
         return;
     // "Press any key": a fresh key-down (not an auto-repeat, a modifier or the fullscreen key),
@@ -55,7 +46,7 @@ void VictoryScreen::handle_input(const InputEvent& event, Vec2 /*viewport_size*/
     const bool fresh_action = event.type == InputType::ACTION_PRESS && !event.repeat;
     if (fresh_key || fresh_action ||
         (event.is_left_release() && get_button_rect().contains(event.position)))
-        Ui::call_if_set(_quit_callback);
+        _actions->quit_to_title();
 }
 
 void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player) {

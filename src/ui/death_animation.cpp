@@ -1,4 +1,4 @@
-#include "death_animation.h"
+#include "ui/death_animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +25,9 @@ int64_t squares_across(double pixels) {
 
 }  // namespace
 
-DeathAnimation::DeathAnimation(Host& host)
-    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {}
-
-void DeathAnimation::set_callbacks(Ui::Callback restart_cb, Ui::Callback quit_cb,
-                                   Ui::Callback redraw_cb, Ui::Callback hide_controls_cb,
-                                   Ui::Callback show_controls_cb) {
-    _restart_callback = std::move(restart_cb);
-    _quit_callback = std::move(quit_cb);
-    _redraw_callback = std::move(redraw_cb);
-    _hide_controls_callback = std::move(hide_controls_cb);
-    _show_controls_callback = std::move(show_controls_cb);
+DeathAnimation::DeathAnimation(Host& host, GameActions& actions)
+    : _host(host), _font(host.resources().load_font(Ui::FONT_PATH)) {
+    set_actions(actions);
 }
 
 void DeathAnimation::reset() {
@@ -47,7 +39,7 @@ void DeathAnimation::reset() {
     blacked_tiles.clear();
     spiral_timer = 0.0;
     selected_index = 0;
-    Ui::call_if_set(_show_controls_callback);
+    _actions->show_touch_controls();
 }
 
 void DeathAnimation::_build_spiral(Vec2 viewport_size) {
@@ -86,7 +78,7 @@ void DeathAnimation::update(double delta, Vec2 viewport_size) {
         if (GameConfig::timer_expired(DEATH_RED_FADE_DURATION - anim_timer)) {
             anim_phase = SPIRAL;
             anim_timer = 0.0;  // time beyond the fade is dropped
-            Ui::call_if_set(_hide_controls_callback);
+            _actions->hide_touch_controls();
             _build_spiral(viewport_size);
         }
     } else if (anim_phase == SPIRAL) {
@@ -101,7 +93,7 @@ void DeathAnimation::update(double delta, Vec2 viewport_size) {
         if (spiral_index >= total)
             anim_phase = POPUP;
     }
-    Ui::call_if_set(_redraw_callback);
+    _actions->request_redraw();
 }
 
 std::vector<Rect> DeathAnimation::_get_button_rects_fullscreen(Vec2 viewport_size) const {
@@ -113,16 +105,17 @@ void DeathAnimation::handle_input(const InputEvent& event) {
     if (anim_phase != POPUP)
         return;
     // A release beside both buttons changes nothing.
-    Ui::route_list_event(event, selected_index, _get_button_rects_fullscreen(_last_viewport_size),
-                         _redraw_callback, [this](int64_t option) { _execute(option); });
+    Ui::route_list_event(
+        event, selected_index, _get_button_rects_fullscreen(_last_viewport_size),
+        [this] { _actions->request_redraw(); }, [this](int64_t option) { _execute(option); });
 }
 
 void DeathAnimation::_execute(int64_t option) {
     if (option == RESTART) {
-        Ui::call_if_set(_restart_callback);
+        _actions->restart_game();
         selected_index = 0;
     } else if (option == QUIT) {
-        Ui::call_if_set(_quit_callback);
+        _actions->quit_to_title();
     }
 }
 
