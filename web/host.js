@@ -14,7 +14,7 @@
   // The standard gamepad layout's buttons the game reads: A, B, Start and the d-pad.
   const PAD_BUTTONS = [0, 1, 9, 12, 13, 14, 15];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
-                    FINGER_MOVE: 5, WHEEL: 6 };
+                    FINGER_MOVE: 5, WHEEL: 6, FINGER_CANCEL: 7 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
   const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter',
                              'NumpadEnter', 'Escape', 'F11', 'PageUp', 'PageDown', 'Home', 'End']);
@@ -70,6 +70,7 @@
       this.padsSeen = false;
       this.pad = { buttons: new Map(), x: 0, y: 0 };
       this.pointers = new Map();
+      this.fingers = new Set();  // the touches down, by pointer id
       this.drawn = new Set();
       this.firstFrameMs = null;
       this.onFirstFrame = null;
@@ -452,6 +453,7 @@
         try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
         const [x, y] = this._viewPoint(e);
         this.pointers.set(e.pointerId, [x, y]);
+        if (isFinger(e)) this.fingers.add(e.pointerId);
         if (isFinger(e)) this._pointer(POINTER.FINGER_DOWN, e.pointerId, x, y, 0, 0);
         else this._pointer(POINTER.MOUSE_DOWN, e.button, x, y, 0, 0);
       });
@@ -471,13 +473,28 @@
         if (isFinger(e)) {
           if (this.pointers.has(e.pointerId)) this._pointer(POINTER.FINGER_UP, e.pointerId, x, y, 0, 0);
           this.pointers.delete(e.pointerId);
+          this.fingers.delete(e.pointerId);
         } else {
           this._pointer(POINTER.MOUSE_UP, e.button, x, y, 0, 0);
           this.pointers.set(e.pointerId, [x, y]);
         }
       };
       canvas.addEventListener('pointerup', up);
-      canvas.addEventListener('pointercancel', up);
+      // A touch the browser or the system took back (an edge swipe, a call) lets go of what it
+      // held and is no tap; a browser that tells only through touch events takes every finger
+      // still down back.
+      const cancel = (id) => {
+        if (!this.fingers.delete(id)) return;
+        this.pointers.delete(id);
+        this._pointer(POINTER.FINGER_CANCEL, id, 0, 0, 0, 0);
+      };
+      canvas.addEventListener('pointercancel', (e) => {
+        if (isFinger(e)) cancel(e.pointerId);
+        else up(e);
+      });
+      canvas.addEventListener('touchcancel', () => {
+        for (const id of [...this.fingers]) cancel(id);
+      });
       canvas.addEventListener('wheel', (e) => {
         e.preventDefault();
         if (e.deltaY !== 0) this._pointer(POINTER.WHEEL, 0, 0, 0, 0, e.deltaY);

@@ -302,6 +302,48 @@ TEST_F(InputRoutingTest, OneTapOnActOnAChestOnlyOpensThePrompt) {
     EXPECT_FALSE(game.dungeon->has_chest_at(at('C')));
 }
 
+// A touch the system takes back (an edge swipe, a call) is no tap: what its press on a touch
+// button opened closes again, and ACT's release on the stairs does not descend.
+TEST_F(InputRoutingTest, ACancelledTouchIsNoTap) {
+    set_floor({"@>."});
+    const Vec2 spells = centre(game.touch_controls.get_spells_button_rect());
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    const Vec2 act = centre(game.touch_controls.get_action_button_rect());
+    auto press = [&](Vec2 at, uint64_t stroke) {
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, at), stroke));
+    };
+    auto cancel = [&](Vec2 at, uint64_t stroke) {
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::TOUCH_CANCEL, at), stroke));
+    };
+    uint64_t stroke = 10;
+    for (const Vec2& button : {spells, menu}) {
+        press(button, ++stroke);
+        EXPECT_TRUE(game.spell_menu.is_open() || game.pause_menu.is_open());
+        cancel(button, ++stroke);
+        EXPECT_FALSE(game.spell_menu.is_open());
+        EXPECT_FALSE(game.pause_menu.is_open());
+    }
+    // A whole tap still opens the menu, and a later cancel of nothing leaves it open.
+    press(spells, ++stroke);
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, spells), ++stroke));
+    EXPECT_TRUE(game.spell_menu.is_open());
+    cancel(spells, ++stroke);
+    EXPECT_TRUE(game.spell_menu.is_open());
+    press(spells, ++stroke);
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, spells), ++stroke));
+    ASSERT_FALSE(game.spell_menu.is_open());
+
+    // ACT held on the stairs and taken back: its action's release comes after the cancel.
+    game.player.pos = at('>');
+    const int64_t depth = game.player.dungeon_level;
+    game.handle_input(in_stroke(InputEvent::action_press(Action::UI_ACTION), ++stroke));
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, act), stroke));
+    cancel(act, ++stroke);
+    game.handle_input(in_stroke(InputEvent::action_release(Action::UI_ACTION), stroke));
+    EXPECT_EQ(game.player.dungeon_level, depth);
+    EXPECT_EQ(game.player.pos, at('>'));
+}
+
 TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
     for (bool on_temple : {true, false}) {
         SCOPED_TRACE(on_temple);

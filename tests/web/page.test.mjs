@@ -21,6 +21,7 @@ const TEST_TIMEOUT = 180000;
 const SLOT_BUTTON = [576, 250];
 const INSTRUCTIONS_BUTTON = [576, 370];
 const MENU_BUTTON = [1116, 36];
+const SPELLS_BUTTON = [1040, 404];
 const RESUME_OPTION = [576, 224];
 const SAVE_OPTION = [576, 304];
 const PAD = [
@@ -495,6 +496,53 @@ test('the view, the full-screen button and the portrait hint keep out of safe-ar
       assert.ok(Math.abs(viewW - roomW) < 1 || Math.abs(viewH - roomH) < 1, `${name}: view ${viewW} x ${viewH}`);
       await page.screenshot({ path: path.join(SHOTS, `insets-${name}.png`) });
     }
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The real touch events of a touch the system takes back: start, then cancel.
+async function cancelled(page, cdp, point, ms) {
+  const [x, y] = await toPage(page, point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await sleep(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+}
+
+test('a touch the system takes back lets go of what it held and is no tap',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    await tap(page, SLOT_BUTTON);
+    let s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    const spellOpen = (t) => t.game.overlays.spell_menu.open;
+
+    // On SPELLS and on the menu button: nothing stays open.
+    for (const [name, point] of [['SPELLS', SPELLS_BUTTON], ['menu', MENU_BUTTON]]) {
+      await cancelled(page, cdp, point, 150);
+      await sleep(500);
+      s = await state(page);
+      assert.ok(!spellOpen(s) && !pauseOpen(s), `a cancelled touch on ${name} opened a menu`);
+    }
+    // A tap on SPELLS still opens the spell menu.
+    await tap(page, SPELLS_BUTTON);
+    await waitFor(page, 'the spell menu', spellOpen);
+    await tap(page, SPELLS_BUTTON);
+    await waitFor(page, 'the spell menu closing', (t) => !spellOpen(t));
+
+    // A direction held, then taken back: the hero stops as if it were lifted.
+    s = await state(page);
+    const go = PAD.find((g) => isFree(s, [hero(s)[0] + g.offset[0], hero(s)[1] + g.offset[1]]));
+    assert.ok(go, 'no free way from the start');
+    await cancelled(page, cdp, go.centre, 150);
+    await sleep(800);
+    const stopped = hero(await state(page));
+    await sleep(1000);
+    assert.deepEqual(hero(await state(page)), stopped, 'the hero walks on after the cancel');
+    assert.equal(await page.evaluate(() => window.mirethul.fingers.size), 0);
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
