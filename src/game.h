@@ -137,6 +137,7 @@ class GameScreen : public Screen, private GameActions {
     bool _on_tap(Vec2 point);
     void _stop_travel();
     void _travel_step();
+    void _stop_for_monster(uint64_t newly_seen);
     uint64_t _monsters_in_sight() const;  // by their index in the floor's list
     void _look_at(Vec2 point);
     std::string _describe_cell(const GridPos& cell) const;

@@ -33,7 +33,9 @@ void GameScreen::_route_pointer(const InputEvent& event, bool& taken) {
         else
             _gestures.cancel();
     } else if (event.type == InputType::TOUCH_DRAG) {
-        _gestures.drag();
+        // A finger trembles: only a drag that leaves the press's spot stops being a tap.
+        if (_gestures.is_pressed())
+            _gestures.motion(event.position);
     } else if (event.is_left_release()) {
         if (std::optional<Vec2> tap = _gestures.release())
             taken = _on_tap(*tap);
@@ -94,7 +96,7 @@ void GameScreen::_travel_step() {
     // it began do not (the player saw them and chose to go).
     const uint64_t seen = _monsters_in_sight();
     if ((seen & ~_travel_seen) != 0) {
-        _stop_travel();
+        _stop_for_monster(seen & ~_travel_seen);
         return;
     }
     _travel_seen = seen;
@@ -111,8 +113,23 @@ void GameScreen::_travel_step() {
         _stop_travel();
         return;
     }
-    if (player.pos == _travel_target || (_monsters_in_sight() & ~_travel_seen) != 0)
+    if (player.pos == _travel_target) {
         _stop_travel();
+        return;
+    }
+    if (const uint64_t now = _monsters_in_sight() & ~_travel_seen; now != 0)
+        _stop_for_monster(now);
+}
+
+void GameScreen::_stop_for_monster(uint64_t newly_seen) {
+    _stop_travel();
+    // Tell why the walk ended: the first monster that came into sight.
+    for (size_t i = 0; i < dungeon->enemies.size() && i < 64; ++i) {
+        if ((newly_seen >> i) & 1u) {
+            show_message(dungeon->enemies[i].display_name + " in sight!", Colors::ORANGE);
+            return;
+        }
+    }
 }
 
 void GameScreen::_look_at(Vec2 point) {

@@ -48,8 +48,8 @@ class PointerGestures {
     void press(Vec2 at);
     // A press anywhere else, or the end of everything pending (focus lost, a menu opened).
     void cancel();
+    // The pointer or a pressed finger moved to `at`.
     void motion(Vec2 at);
-    void drag() { _moved = true; }
     // The press ends: its point when it was a tap (still, short, not turned into a look).
     std::optional<Vec2> release();
     // Time passes: a point to look at, once, when a press has just turned long or the pointer

@@ -69,14 +69,18 @@ TEST(PointerGestures, TellsTapsLongPressesDragsAndARestingPointerApart) {
     EXPECT_FALSE(g.update(1.0));
     EXPECT_FALSE(g.release());
 
-    // Moved, or dragged: neither.
+    // Moved, or dragged: neither; a finger's tremble within a few pixels is still a tap.
     g.press({50, 60});
     g.motion({70, 60});
     EXPECT_FALSE(g.update(1.0));
     EXPECT_FALSE(g.release());
     g.press({50, 60});
-    g.drag();
+    g.motion({50, 69});
+    g.motion({50, 60});
     EXPECT_FALSE(g.release());
+    g.press({50, 60});
+    g.motion({53, 62});
+    EXPECT_TRUE(g.release());
     g.press({50, 60});
     g.cancel();
     EXPECT_FALSE(g.release());
@@ -229,6 +233,18 @@ TEST_F(TravelTest, AnyOtherInputAnOverlayOrLostFocusEndsTheWalk) {
     EXPECT_EQ(target(), nlohmann::json::array({at('@').x, at('@').y + 1}));
     travel();
     EXPECT_EQ(game.player.pos, (at('@') + GridPos{0, 1}));
+
+    // A drag walks nowhere; a finger that only trembles still taps.
+    const GridPos far = at('@') + GridPos{5, 0};
+    const Vec2 spot = centre_of(far);
+    press(far);
+    game.handle_input(InputEvent::touch_drag({spot.x, spot.y + 40}, {0, 40}));
+    release(far);
+    EXPECT_TRUE(target().is_null());
+    press(far);
+    game.handle_input(InputEvent::touch_drag({spot.x + 2, spot.y + 1}, {2, 1}));
+    release(far);
+    EXPECT_EQ(target(), nlohmann::json::array({far.x, far.y}));
 }
 
 TEST_F(TravelTest, AMonsterComingIntoSightStopsItAndOneInTheWayIsNeverAttacked) {
@@ -241,6 +257,7 @@ TEST_F(TravelTest, AMonsterComingIntoSightStopsItAndOneInTheWayIsNeverAttacked) 
     EXPECT_TRUE(target().is_null());
     EXPECT_FALSE(Access::is_fight_active(game));
     EXPECT_NE(game.player.pos, at('.', 8));
+    EXPECT_EQ(last_message(), "Slime in sight!");
 
     // One standing on the way blocks the walk: no fight.
     set_floor({"@M...", "#####"});

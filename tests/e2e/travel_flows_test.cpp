@@ -178,6 +178,10 @@ TEST_F(TravelFlowTest, AMonsterComingIntoSightStopsTheWalk) {
     EXPECT_FALSE(in_fight(stopped));
     ASSERT_EQ(monster_cells(stopped).size(), 1u);
     EXPECT_LE(chebyshev(monster_cells(stopped)[0], hero_cell(stopped)), 5);
+    bool told_why = stopped["game"]["message"]["text"] == "Slime in sight!";
+    for (const json& queued : stopped["game"]["message"]["queue"])
+        told_why = told_why || queued == "Slime in sight!";
+    EXPECT_TRUE(told_why) << stopped["game"]["message"];
     // The monster is told by a long press on it.
     const Cell seen = monster_cells(stopped)[0];
     game.send_all({"press " + centre(seen), "wait 0.6"});
