@@ -8,8 +8,8 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run build test bench assets install fuzz soak format clean web serve-web \
-	test-web measure-web
+.PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format clean web \
+	serve-web test-web measure-web
 
 all: build
 
@@ -36,6 +36,7 @@ test: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	@$(MAKE) --no-print-directory fuzz-replay
 	@$(MAKE) --no-print-directory test-web
 
 bench: build
@@ -59,6 +60,17 @@ install: build
 fuzz:
 	@scripts/install-deps --fuzz
 	@scripts/run-fuzz
+
+# The fuzz targets built by the usual compiler with the sanitizers, without libFuzzer: each
+# corpus file is replayed through its target, so the fuzz build and its findings stay green.
+FUZZ_REPLAY := build/fuzz-replay
+fuzz-replay: deps
+	cmake -S fuzz -B $(FUZZ_REPLAY) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_REPLAY) -j $(JOBS)
+	$(ASAN_ENV) $(FUZZ_REPLAY)/save_replay fuzz/corpus > $(FUZZ_REPLAY)/save.log || (cat $(FUZZ_REPLAY)/save.log; exit 1)
+	$(ASAN_ENV) $(FUZZ_REPLAY)/input_replay fuzz/input_corpus > $(FUZZ_REPLAY)/input.log || (cat $(FUZZ_REPLAY)/input.log; exit 1)
+	$(ASAN_ENV) $(FUZZ_REPLAY)/recording_replay fuzz/recording_corpus > $(FUZZ_REPLAY)/recording.log || (cat $(FUZZ_REPLAY)/recording.log; exit 1)
+	@tail -qn1 $(FUZZ_REPLAY)/save.log $(FUZZ_REPLAY)/input.log $(FUZZ_REPLAY)/recording.log
 
 soak: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DMIRETHUL_SANITIZE=ON -DMIRETHUL_BENCH=OFF

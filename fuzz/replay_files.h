@@ -23,16 +23,20 @@ int replay_files(int argc, char** argv, Entry entry) {
                     fault ? fault->c_str() : "");
         return !fault;
     };
-    bool all_ok = true;
+    int passed = 0;
+    int failed = 0;
+    auto count = [&](bool ok) { ++(ok ? passed : failed); };
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
         if (std::filesystem::is_directory(argv[i], ec)) {
             for (const auto& file : std::filesystem::directory_iterator(argv[i]))
                 if (file.is_regular_file())
-                    all_ok = replay(file.path()) && all_ok;
+                    count(replay(file.path()));
         } else {
-            all_ok = replay(argv[i]) && all_ok;
+            count(replay(argv[i]));
         }
     }
-    return all_ok ? 0 : 1;
+    std::printf("%s: %d passed, %d failed\n", argc > 0 ? argv[0] : "replay", passed, failed);
+    // A corpus that holds nothing tests nothing.
+    return failed == 0 && passed > 0 ? 0 : 1;
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 // Feeds arbitrary bytes to the save store's load and slot summary paths and checks that a
-// loaded document survives a save and a second load unchanged. Shared by the libFuzzer
-// target, the plain replay program and the corpus replay test.
+// loaded document survives a save and a second load unchanged; a document that loads is then
+// restored by a game screen, as CONTINUE does, so the floor, the monsters and the fog are
+// fuzzed with it. Shared by the libFuzzer target, the plain replay program and the corpus
+// replay test.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "game.h"
 #include "platform/data_dir.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "save_manager.h"
+#include "support/fake_platform.h"
 
 namespace save_fuzz {
 
@@ -69,6 +74,16 @@ inline bool run_input(const uint8_t* data, size_t size) {
         std::optional<SlotInfo> info_again = store.get_slot_info(0);
         ok = ok && again && info_again && SaveManager::read_contents(*again) == contents &&
              same_hero_summary(*info, *info_again);
+
+        // The restore, on the fakes: a fixed seed, so a failure replays.
+        rng().seed(1);
+        FakeHost host;
+        host.data.files[name].assign(reinterpret_cast<const char*>(data), size);
+        SaveManager::active_slot = 0;
+        SaveManager saves(host.data);
+        GameScreen screen(host, saves);
+        screen.start();
+        screen.update(1.0 / 60.0);
     }
     set_log_sink(nullptr);
     return ok;

@@ -15,10 +15,12 @@ GameScreen::GameScreen(Host& host, SaveManager& saves)
       chest_popup(host, *this),
       death_anim(host, *this),
       victory_screen(host, *this),
+      message_log_page(host, message_log, *this),
       scanline_overlay(host),
       _host(host),
       _saves(saves),
-      _overlays({&pause_menu, &spell_menu, &chest_popup, &death_anim, &victory_screen}) {}
+      _overlays({&message_log_page, &pause_menu, &spell_menu, &chest_popup, &death_anim,
+                 &victory_screen}) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -308,6 +310,7 @@ void GameScreen::_refresh_action_label() {
 }
 
 void GameScreen::show_message(const std::string& text, const Color& color, bool immediate) {
+    message_log.add(text, color);
     if (immediate && _answer_hold > 0.0) {
         // A fight's news waits for the answer's moment; a newer one replaces an older one.
         _deferred_message = text;
@@ -327,6 +330,11 @@ void GameScreen::show_message(const std::string& text, const Color& color, bool 
 }
 
 void GameScreen::post_answer(const std::string& text, const Color& color) {
+    message_log.add(text, color);
+    _show_answer(text, color);
+}
+
+void GameScreen::_show_answer(const std::string& text, const Color& color) {
     // Queued news that the answer pushes off the row comes back after it; a fight's news or an
     // older answer is stale by then.
     if (_current_may_return && !current_message.empty() && !timer_expired(message_timer))

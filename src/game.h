@@ -11,6 +11,7 @@
 #include "dungeon_generator.h"
 #include "fog_of_war.h"
 #include "game_config.h"
+#include "message_log.h"
 #include "pathfinding.h"
 #include "platform/host.h"
 #include "platform/screen.h"
@@ -21,6 +22,7 @@
 #include "ui/chest_popup.h"
 #include "ui/death_animation.h"
 #include "ui/game_actions.h"
+#include "ui/message_log_page.h"
 #include "ui/overlay.h"
 #include "ui/pause_menu.h"
 #include "ui/spell_menu.h"
@@ -79,6 +81,9 @@ class GameScreen : public Screen, private GameActions {
     ChestPopup chest_popup;
     DeathAnimation death_anim;
     VictoryScreen victory_screen;
+    // Every message posted in this adventure, newest last, and the page that reads it back.
+    MessageLog message_log;
+    MessageLogPage message_log_page;
     ScanlineOverlay scanline_overlay;
     std::unique_ptr<MusicPlayer> music_player;
     std::unique_ptr<MusicPlayer> victory_music_player;
@@ -109,6 +114,8 @@ class GameScreen : public Screen, private GameActions {
     void _generate_new_level(int64_t use_seed = -1, bool skip_enemies = false);
     void _restart_game();
     void _show_next_message();
+    // post_answer without the log: the music keys' answers are no news of the adventure.
+    void _show_answer(const std::string& text, const Color& color);
     void _update_message_row(double delta);
     void _update_healing(double delta);
     void _update_movement();
@@ -173,6 +180,7 @@ class GameScreen : public Screen, private GameActions {
     bool save_game() override { return _save_game(); }
     bool can_save() const override { return _is_on_temple(); }
     void quit_to_title() override { _quit_to_title(); }
+    void open_log() override { message_log_page.open(); }
     Rect menu_button_rect() const override { return touch_controls.get_menu_button_rect(); }
     bool is_in_combat() const override { return _is_fight_active(); }
     void cast_spell(int64_t spell) override;

@@ -67,7 +67,7 @@ bool GameScreen::_route_input(const InputEvent& event) {
 
     // The music keys answer in every situation, before any overlay sees them.
     if (std::optional<std::string> answer = apply_volume_input(_host, event)) {
-        post_answer(*answer, Colors::LIGHT_GRAY);
+        _show_answer(*answer, Colors::LIGHT_GRAY);
         return true;
     }
 
@@ -82,9 +82,9 @@ bool GameScreen::_route_input(const InputEvent& event) {
         (event.type == InputType::ACTION_PRESS && event.action == Action::UI_PAUSE) ||
         (escape && event.action == Action::NONE);
     const bool back = escape && event.action != Action::NONE;
-    if (fight && (pause || back))
-        return false;
     Overlay* top = _overlays.top();
+    if (fight && (pause || back) && !(top && top->closes_in_a_fight()))
+        return false;
     if (pause || (back && top)) {
         _disarm_act();
         // The overlay on top is the one Escape closes; with none, it opens the pause menu.
@@ -120,6 +120,14 @@ bool GameScreen::_route_input(const InputEvent& event) {
 }
 
 bool GameScreen::_route_to_world(const InputEvent& event) {
+    // A tap on the message row reads back what it said.
+    const Rect message_row{0.0, 0.0, double(GameConfig::GAMEPLAY_WIDTH * GameConfig::TILE_SIZE),
+                           double(GameConfig::TILE_SIZE)};
+    if (event.is_left_press() && message_row.contains(event.position)) {
+        _disarm_act();
+        message_log_page.open();
+        return true;
+    }
     const bool fight = _is_fight_active();
     if (event.type == InputType::ACTION_PRESS && !event.repeat && is_direction(event.action))
         _tapped_direction = event.action;

@@ -18,6 +18,7 @@
 #include "platform/sdl/replay_folder.h"
 #include "platform/sdl/run_folders.h"
 #include "platform/sdl/script_runner.h"
+#include "platform/sdl/script_words.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/sdl_settings.h"
 #include "save_manager.h"
@@ -107,8 +108,8 @@ int main(int argc, char** argv) {
         }
         if (recording.start.version != MIRETHUL_VERSION)
             log_error("recording " + *options.replay + " was made by version " +
-                      recording.start.version + " and may play differently in this one (" +
-                      MIRETHUL_VERSION + ")");
+                      printable(recording.start.version) +
+                      " and may play differently in this one (" + MIRETHUL_VERSION + ")");
     }
 
     // While standard output carries a dump for a program to parse, info lines go to standard
@@ -150,7 +151,9 @@ int main(int argc, char** argv) {
                   " is in use by another running game; this one cannot save");
     const std::string shown_folder =
         options.replay ? recording.start.folder : real_data_dir.folder();
-    ShownDataDir data_dir(real_data_dir, shown_folder);
+    // A recording's folder is a stranger's text: the game shows only its harmless form.
+    ShownDataDir data_dir(real_data_dir,
+                          options.replay ? shown_folder_name(shown_folder) : shown_folder);
 
     bool scripted = options.script || options.frames || options.headless || options.replay;
     // A replay must not depend on the replaying player's settings, nor change them.

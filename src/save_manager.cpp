@@ -73,10 +73,6 @@ std::string errno_text(int err) {
 
 }  // namespace
 
-std::string SaveManager::file_name(int64_t slot) {
-    return "savegame_" + std::to_string(slot + 1) + ".json";
-}
-
 std::optional<int64_t> SaveManager::to_int(const json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned())
         return value.get<int64_t>();

@@ -52,7 +52,7 @@ struct SavedHero {
 // monsters' records come in and go out as JSON objects (their own classes build and read them).
 class SaveManager {
   public:
-    static constexpr int64_t SAVE_SLOT_COUNT = 1;
+    static constexpr int64_t SAVE_SLOT_COUNT = DataDir::SAVE_SLOT_COUNT;
     static constexpr int64_t SAVE_VERSION = 1;
     // A save is a few kilobytes; anything far larger is refused unparsed.
     static constexpr size_t MAX_SAVE_BYTES = size_t{16} << 20;
@@ -97,8 +97,8 @@ class SaveManager {
     bool has_any_save() const;
 
     // "savegame_%d.json" with slot + 1.
-    static std::string file_name(int64_t slot);
-    static std::string backup_name(int64_t slot) { return file_name(slot) + ".bak"; }
+    static std::string file_name(int64_t slot) { return DataDir::save_name(slot); }
+    static std::string backup_name(int64_t slot) { return DataDir::backup_name(slot); }
     std::string get_save_path(int64_t slot) const { return _data_dir.full_path(file_name(slot)); }
 
     // Readers of a document's members by the shape rule, for the game screen's restore.

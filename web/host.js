@@ -11,8 +11,8 @@
   const MAX_TINTS = 128;
   // Rows of a painted picture per task: a few milliseconds each.
   const PAINT_ROWS = 16;
-  // The standard gamepad layout's buttons the game reads: A, B, Start and the d-pad.
-  const PAD_BUTTONS = [0, 1, 9, 12, 13, 14, 15];
+  // The standard gamepad layout's buttons the game reads: A, B, Back, Start and the d-pad.
+  const PAD_BUTTONS = [0, 1, 8, 9, 12, 13, 14, 15];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
                     FINGER_MOVE: 5, WHEEL: 6, FINGER_CANCEL: 7 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 // Files in the per-user data directory, addressed by plain file names (no folders).
 class DataDir {
   public:
+    // The save slots and their files' names: what copies saves as whole files (a recording's
+    // head, a replay's folder) finds them here, without the save store.
+    static constexpr int64_t SAVE_SLOT_COUNT = 1;
+    static std::string save_name(int64_t slot) {
+        return "savegame_" + std::to_string(slot + 1) + ".json";
+    }
+    static std::string backup_name(int64_t slot) { return save_name(slot) + ".bak"; }
     // Why a write fails while another running game owns the folder.
     static constexpr const char* HELD_ELSEWHERE_REASON =
         "another running game owns the data folder";

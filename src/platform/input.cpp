@@ -2,9 +2,9 @@
 
 namespace {
 constexpr std::array<std::string_view, ACTION_COUNT> ACTION_NAMES{
-    "ui_up",       "ui_down",      "ui_left",       "ui_right",       "ui_up_left",
-    "ui_up_right", "ui_down_left", "ui_down_right", "ui_action",      "ui_flee",
-    "ui_spells",   "ui_pause",     "ui_mute",       "ui_volume_down", "ui_volume_up"};
+    "ui_up",        "ui_down",        "ui_left",      "ui_right", "ui_up_left", "ui_up_right",
+    "ui_down_left", "ui_down_right",  "ui_action",    "ui_flee",  "ui_spells",  "ui_pause",
+    "ui_mute",      "ui_volume_down", "ui_volume_up", "ui_log"};
 }
 
 std::string_view action_name(Action action) {

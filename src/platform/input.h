@@ -25,12 +25,13 @@ enum class Action {
     UI_MUTE,
     UI_VOLUME_DOWN,
     UI_VOLUME_UP,
+    UI_LOG,
     NONE,
 };
 inline constexpr size_t ACTION_COUNT = static_cast<size_t>(Action::NONE);
 
 // "ui_up", ... "ui_action", "ui_flee", "ui_spells", "ui_pause", "ui_mute", "ui_volume_down",
-// "ui_volume_up"; "" for NONE.
+// "ui_volume_up", "ui_log"; "" for NONE.
 std::string_view action_name(Action action);
 std::optional<Action> action_from_name(std::string_view name);
 

@@ -38,6 +38,7 @@ const std::vector<std::string>& default_key_names(Action action) {
         {"M"},
         {"-", "Keypad -"},
         {"=", "Keypad +"},
+        {"P"},
         {},  // NONE
     }};
     return NAMES[static_cast<size_t>(action)];

@@ -26,6 +26,8 @@ class GameActions {
     virtual bool can_save() const { return true; }
     virtual void quit_to_title() {}
     virtual Rect menu_button_rect() const { return {}; }
+    // Shows the messages of the adventure so far, over whatever shows.
+    virtual void open_log() {}
 
     // The spell menu's.
     virtual bool is_in_combat() const { return false; }

@@ -29,6 +29,8 @@ class Overlay {
     // The event that opens and closes it from wherever it lies (its key, its touch button).
     virtual bool is_toggle_event(const InputEvent& /*event*/) const { return false; }
     virtual void toggle() {}
+    // Escape and the pad's B reach it during a fight too (a fight ignores them otherwise).
+    virtual bool closes_in_a_fight() const { return false; }
     // Escape or the pad's B while it is the top overlay; most close.
     virtual void handle_back(const InputEvent& event) = 0;
 

@@ -9,6 +9,7 @@ const Color FRAME{0.5, 0.5, 0.6, 1.0};
 const Ui::ButtonPalette PALETTE{
     {0.18, 0.18, 0.25, 1.0}, {0.25, 0.22, 0.35, 1.0}, {0.5, 0.5, 0.6, 1.0}, {1.0, 0.85, 0.3, 1.0}};
 const Ui::ButtonStyle DISABLED{{0.15, 0.15, 0.2, 1.0}, {0.4, 0.4, 0.5, 1.0}, Ui::DIM_GRAY};
+constexpr int LOG_LABEL_SIZE = 20;
 
 }  // namespace
 
@@ -42,8 +43,14 @@ void PauseMenu::handle_input(const InputEvent& event) {
         return;
     const bool outside =
         _route_list_event(event, get_option_rects(), [this](int64_t option) { _execute(option); });
+    if (!outside)
+        return;
+    if (LOG_BUTTON_RECT.contains(event.position)) {
+        _actions->open_log();
+        return;
+    }
     // The release of the press that opened the menu lands on its button.
-    if (outside && !_actions->menu_button_rect().contains(event.position))
+    if (!_actions->menu_button_rect().contains(event.position))
         toggle();
 }
 
@@ -92,6 +99,10 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
                                                        rects[i].contains(pointer), anim_time);
         Ui::draw_button(canvas, _font, rects[i], style, MENU_OPTIONS[i]);
     }
+    const bool on_log = LOG_BUTTON_RECT.contains(pointer);
+    Ui::ButtonStyle log_style = Ui::button_style(PALETTE, false, on_log, anim_time);
+    Ui::draw_button_frame(canvas, LOG_BUTTON_RECT, log_style);
+    Ui::draw_label(canvas, _font, LOG_LABEL, LOG_BUTTON_RECT, LOG_LABEL_SIZE, log_style.label);
     Ui::draw_hint(
         canvas, _font,
         _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",

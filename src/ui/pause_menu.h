@@ -39,6 +39,10 @@ class PauseMenu : public Ui::OptionOverlay {
 
     // The option rectangles for the view size of the last paint.
     std::vector<Rect> get_option_rects() const;
+    // The small MESSAGE LOG button in the frame's top-left corner, beside the three options and
+    // not among them: the keys keep their three stops, the log has its own key.
+    static constexpr Rect LOG_BUTTON_RECT{50.0, 35.0, 200.0, 50.0};
+    static constexpr const char* LOG_LABEL = "MESSAGE LOG";
 
   private:
     void _execute(int64_t option);

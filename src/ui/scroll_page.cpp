@@ -129,15 +129,26 @@ void ScrollPage::draw(Canvas& canvas, const Font& draw_font, double anim_time) {
     // A taller view than at the last paint may leave less to scroll.
     scroll_offset = std::clamp(scroll_offset, 0.0, max_scroll);
 
+    _draw_background(canvas, draw_font, view);
+    _draw_content(canvas, draw_font, view);
+    if (max_scroll > 0)
+        _draw_scroll_indicator(canvas, view, content_height);
+    _draw_close_button(canvas, draw_font, view, anim_time);
+}
+
+void ScrollPage::_draw_background(Canvas& canvas, const Font& /*font*/, const Vec2& view) {
     Rect whole{0, 0, view.x, view.y};
     if (parchment_texture)
         canvas.draw_texture_rect(parchment_texture, whole, Colors::WHITE);
     else
         canvas.fill_rect(whole, PARCHMENT_COLOR);
-    _draw_content(canvas, draw_font, view);
-    if (max_scroll > 0)
-        _draw_scroll_indicator(canvas, view, content_height);
-    _draw_close_button(canvas, draw_font, view, anim_time);
+}
+
+void ScrollPage::_scroll_to_end() {
+    const Vec2 view = _host.view_size();
+    const double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    max_scroll = std::max(0.0, _content_height(view) - area_height);
+    _set_scroll(max_scroll);
 }
 
 nlohmann::json ScrollPage::dump_state() const {

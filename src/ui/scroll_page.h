@@ -85,6 +85,10 @@ class ScrollPage : public Overlay {
     virtual double _content_height(const Vec2& view) const = 0;
     // Paints what scrolls, at the current `scroll_offset`.
     virtual void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) = 0;
+    // Paints what lies under it: the parchment, unless the page has its own.
+    virtual void _draw_background(Canvas& canvas, const Font& font, const Vec2& view);
+    // Scrolls to the end of the content, for the current view.
+    void _scroll_to_end();
 
     // Lines whose baseline lies above the content area by more than a line, or below it, are
     // left out; nothing is clipped, so a line may run into the top margin.

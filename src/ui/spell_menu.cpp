@@ -12,6 +12,8 @@ const Color DESCRIPTION{0.7, 0.7, 0.8, 1.0};
 const Ui::ButtonPalette PALETTE{
     {0.1, 0.08, 0.15, 1.0}, {0.18, 0.12, 0.28, 1.0}, {0.4, 0.3, 0.5, 1.0}, {0.8, 0.5, 1.0, 1.0}};
 const Ui::ButtonStyle EMPTY{{0.06, 0.06, 0.08, 1.0}, {0.2, 0.2, 0.25, 1.0}, Ui::DIM_GRAY};
+// A refusal in the hint's place, bright enough to be noticed there.
+const Color REFUSAL{1.0, 0.65, 0.0, 1.0};
 constexpr int DESCRIPTION_SIZE = 20;
 constexpr double LABEL_BASELINE = 45.0;
 constexpr double DESCRIPTION_BASELINE = 75.0;
@@ -36,15 +38,18 @@ void SpellMenu::_try_open() {
         return;
     }
     _become_open();
+    refusal.clear();
     // The release of the press that opened the menu may lie on a spell.
     _ignore_next_release = true;
 }
 
 void SpellMenu::toggle() {
-    if (is_open_state)
+    if (is_open_state) {
         _become_closed(true);
-    else
+        refusal.clear();
+    } else {
         _try_open();
+    }
 }
 
 void SpellMenu::open() {
@@ -80,8 +85,12 @@ void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
         _ignore_next_release = false;
         return;
     }
+    const int64_t before = selected_index;
     const bool outside =
         _route_list_event(event, get_click_rects(), [&](int64_t) { _cast_selected_spell(player); });
+    // A refusal is about the spell it named.
+    if (selected_index != before)
+        refusal.clear();
     if (!outside)
         return;
     if (!_actions->spells_button_rect().contains(event.position))
@@ -91,7 +100,10 @@ void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
 void SpellMenu::_cast_selected_spell(const Player& player) {
     const SpellInfo& info = SPELL_INFO[static_cast<size_t>(selected_index)];
     if (player.*info.charges <= 0) {
-        _actions->post_answer("No " + lower_case(info.name) + " charges remaining!", Colors::GRAY);
+        // Said in the menu too: the message row lies under it, out of sight.
+        refusal = "No " + lower_case(info.name) + " charges remaining!";
+        _actions->post_answer(refusal, Colors::GRAY);
+        _request_redraw();
         return;
     }
     _actions->cast_spell(selected_index);
@@ -112,12 +124,15 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     for (size_t i = 0; i < rects.size(); ++i) {
         const SpellInfo& info = SPELL_INFO[i];
         const int64_t charges = player.*info.charges;
+        const bool selected = static_cast<int64_t>(i) == selected_index;
         Ui::ButtonStyle style = EMPTY;
         Color description = Ui::DIM_GRAY;
         if (charges > 0) {
-            style = Ui::button_style(PALETTE, static_cast<int64_t>(i) == selected_index,
-                                     rects[i].contains(pointer), anim_time);
+            style = Ui::button_style(PALETTE, selected, rects[i].contains(pointer), anim_time);
             description = DESCRIPTION;
+        } else if (selected) {
+            // Empty, but the cursor stays in sight: the pulsing outline of the selection.
+            style.outline = Ui::button_style(PALETTE, true, false, anim_time).outline;
         }
         const Rect& rect = rects[i];
         Ui::draw_button_frame(canvas, rect, style);
@@ -131,9 +146,16 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     // the last one: it sits centred between that button's border and the frame instead.
     const double gap_top = rects.back().y + rects.back().h + Ui::BORDER_WIDTH / 2.0;
     const double gap_bottom = view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
+    const char* hint =
+        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close";
     Ui::draw_text_centered(
-        canvas, _font,
-        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
-        view, Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
-        Ui::HINT_SIZE, Ui::DIM_GRAY);
+        canvas, _font, refusal.empty() ? std::string_view(hint) : std::string_view(refusal), view,
+        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
+        Ui::HINT_SIZE, refusal.empty() ? Ui::DIM_GRAY : REFUSAL);
+}
+
+nlohmann::json SpellMenu::dump_state() const {
+    nlohmann::json out = OptionOverlay::dump_state();
+    out["refusal"] = refusal;
+    return out;
 }

@@ -49,11 +49,16 @@ class SpellMenu : public Ui::OptionOverlay {
         draw(canvas, _actions->hero(), anim_time);
     }
     std::string_view dump_name() const override { return "spell_menu"; }
+    // {open, selected_index, refusal}
+    nlohmann::json dump_state() const override;
 
     // The painted buttons and the smaller click rectangles, for the view size of the last paint.
     std::vector<Rect> get_button_rects() const;
     std::vector<Rect> get_click_rects() const;
     bool is_ignoring_next_release() const { return _ignore_next_release; }
+
+    // The last refusal of a cast, said where the hint stands until the selection moves.
+    std::string refusal;
 
   private:
     void _try_open();

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "../../fuzz/recording_fuzz.h"
+#include "platform/sdl/replay_folder.h"
+#include "platform/sdl/script_words.h"
 
 TEST(ScriptTest, EveryCommandParses) {
     struct Case {
@@ -139,4 +147,88 @@ TEST(ScriptTest, WaitCoversItsSecondsInWholeFrames) {
     EXPECT_EQ(frames_for_seconds(0.41, 60), 25);
     EXPECT_EQ(frames_for_seconds(0.0, 60), 0);
     EXPECT_EQ(frames_for_seconds(0.1, 30), 3);
+}
+
+// Counts and stamps past the frame bound are malformed lines, and so is a script whose lines
+// add up past it: no sum of frames can overflow, and no run goes on for ever.
+TEST(ScriptTest, FrameCountsStayWithinTheirBound) {
+    for (const std::string line :
+         {"frames 9223372036854775807", "frames 1000000001", "@1000000001 key S",
+          "@9223372036854775807 tick 0.1", "wait 1e300", "tick 1e300", "wait 1000001"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(parse_script_line(line, 1).kind, ScriptLine::ERROR);
+    }
+    EXPECT_EQ(parse_script_line("frames 1000000000", 1).kind, ScriptLine::COMMAND);
+    EXPECT_EQ(frames_for_seconds(1e6, 1000.0), MAX_SCRIPT_FRAMES);
+
+    struct Case {
+        std::string script;
+        std::string error;  // empty: it loads
+    };
+    const std::vector<Case> cases = {
+        {"frames 999999999\nframes 1\n", ""},
+        {"frames 1000000000\nframes 1\n",
+         "script line 2: the script would run more than 1000000000 frames"},
+        {"@1000000000 key S\n", "script line 1: the script would run more than 1000000000 frames"},
+        {"frames 600000000\nwait 10000000\n", "script line 2: 'wait' expects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::istringstream in(c.script);
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_EQ(read_script(in, commands, error), c.error.empty());
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    }
+}
+
+// What a message quotes of a foreign line, and the name a replay shows for a recorded folder.
+TEST(ScriptTest, ForeignTextIsShownHarmlessly) {
+    struct Case {
+        std::string text;
+        std::string quoted;  // printable
+        std::string shown;   // shown_folder_name
+    };
+    const std::vector<Case> cases = {
+        {"/home/ana/.local/share/mirethul", "/home/ana/.local/share/mirethul",
+         "/home/ana/.local/share/mirethul"},
+        {"/home/jos\xc3\xa9/Mes Jeux (old)", "/home/jos\xc3\xa9/Mes Jeux (old)",
+         "/home/jos\xc3\xa9/Mes Jeux (old)"},
+        {"\x1b]0;x\x07\x1b[2J", "\\x1b]0;x\\x07\\x1b[2J", "%1B]0;x%07%1B[2J"},
+        {std::string("a\0b\x7f", 4), "a\\x00b\\x7f", "a%00b%7F"},
+        {"caf\xe9 \xff", "caf\\xe9 \\xff", "caf\xef\xbf\xbd \xef\xbf\xbd"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m", "%C2%9B31m"},
+        {"\xc0\xaf overlong", "\\xc0\\xaf overlong", "\xef\xbf\xbd\xef\xbf\xbd overlong"},
+        {"\xed\xa0\x80 surrogate", "\\xed\\xa0\\x80 surrogate",
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate"},
+        {"$(id) `id` !! \"q\" 'q' 100%", "$(id) `id` !! \"q\" 'q' 100%",
+         "%24(id) %60id%60 %21%21 %22q%22 %27q%27 100%25"},
+        {"back\\slash", "back\\\\slash", "back%5Cslash"},
+        {"\xe2\x80\xaegpj.exe \xe2\x81\xa6", "\xe2\x80\xaegpj.exe \xe2\x81\xa6",
+         "%E2%80%AEgpj.exe %E2%81%A6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printable(c.text));
+        EXPECT_EQ(printable(c.text), c.quoted);
+        EXPECT_EQ(shown_folder_name(c.text), c.shown);
+    }
+}
+
+// Every recording and script the fuzzer was seeded with, or ever failed on, keeps its promises.
+TEST(ScriptTest, EveryRecordingCorpusFileKeepsTheReadersPromises) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(MIRETHUL_SOURCE_ROOT) / "fuzz/recording_corpus";
+    size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(file.path().string());
+        std::ifstream in(file.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::optional<std::string> fault =
+            recording_fuzz::run_input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_FALSE(fault) << *fault;
+        ++files;
+    }
+    EXPECT_GE(files, 5U);
 }

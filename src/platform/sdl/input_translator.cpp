@@ -37,6 +37,8 @@ Action pad_action(SDL_GameControllerButton button) {
             return Action::UI_VOLUME_DOWN;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return Action::UI_VOLUME_UP;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return Action::UI_LOG;
         default:
             return Action::NONE;
     }
@@ -78,6 +80,7 @@ const std::vector<KeyBinding>& default_key_bindings() {
         {SDLK_KP_MINUS, Action::UI_VOLUME_DOWN, false},
         {SDLK_EQUALS, Action::UI_VOLUME_UP, false},
         {SDLK_KP_PLUS, Action::UI_VOLUME_UP, false},
+        {SDLK_p, Action::UI_LOG, false},
     };
     return BINDINGS;
 }

@@ -12,7 +12,6 @@
 #include "platform/sdl/base64.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/script_words.h"
-#include "save_manager.h"
 
 RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLevel& music,
                                const std::vector<KeyBinding>& bindings, const DataDir& data_dir,
@@ -24,8 +23,8 @@ RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLe
     start.music = music;
     start.bindings = bindings.empty() ? default_key_bindings() : bindings;
     start.folder = std::move(folder);
-    for (int64_t slot = 0; slot < SaveManager::SAVE_SLOT_COUNT; ++slot) {
-        const std::string name = SaveManager::file_name(slot);
+    for (int64_t slot = 0; slot < DataDir::SAVE_SLOT_COUNT; ++slot) {
+        const std::string name = DataDir::save_name(slot);
         std::optional<std::string> save;
         if (data_dir.exists(name)) {
             save = data_dir.read_text(name);
@@ -33,6 +32,10 @@ RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLe
                 log_error("cannot read " + data_dir.full_path(name) +
                           "; the recording starts without it");
         }
+        // Base64 takes 4 bytes for 3; a replay refuses a longer line than it reads.
+        if (save && (save->size() + 2) / 3 * 4 + 16 > MAX_RECORDING_LINE)
+            log_error("the save " + data_dir.full_path(name) +
+                      " is too large for a recording's line; the recording will not replay");
         start.saves.push_back(std::move(save));
     }
     return start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,18 @@ RecordingStart recording_start(uint64_t seed, bool map_view, const Host::MusicLe
                                const std::vector<KeyBinding>& bindings, const DataDir& data_dir,
                                std::string folder);
 
+// What a recording may hold: a recording comes from anyone (a bug report's attachment), and one
+// too large is refused before it fills the memory. A line holds at most one save, in base64.
+inline constexpr int64_t MAX_RECORDING_BYTES = int64_t{64} << 20;
+inline constexpr size_t MAX_RECORDING_LINE = size_t{1} << 20;
+
 // Reads a whole recording; on the first bad line (or an unreadable file) returns false with
-// `error` naming it ("recording line N: ..."). `slot_count` bounds the save lines.
+// `error` naming it ("recording line N: ..."), what it quotes of the file made printable.
+// `slot_count` bounds the save lines. After its head a recording holds only what --record
+// writes (raw, deliver, tick and clock lines): any other command, and above all one that
+// writes files, is refused, since a replay must never do more than replay.
 bool load_recording(const std::string& path, int64_t slot_count, Recording& recording,
                     std::string& error);
+// The same from an open file, which messages call `name`.
+bool read_recording(std::FILE* file, const std::string& name, int64_t slot_count,
+                    Recording& recording, std::string& error);

@@ -1,7 +1,10 @@
 // Reading a recording back: its head, then its body as script lines.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 #include "platform/sdl/base64.h"
 #include "platform/sdl/raw_input.h"
@@ -147,15 +150,72 @@ std::string where(int64_t line) {
     return "recording line " + std::to_string(line) + ": ";
 }
 
+// The lines --record writes after the head (and `clock`, which is read apart); a replay runs
+// nothing else, so a recording from a stranger cannot write files or do what no run recorded.
+bool is_recorded_command(std::string_view word) {
+    return word == "raw" || word == "deliver" || word == "tick";
+}
+
+bool writes_files(std::string_view word) {
+    return word == "dump" || word == "screenshot";
+}
+
+// A file's lines, each at most MAX_RECORDING_LINE bytes and all of them at most
+// MAX_RECORDING_BYTES, read without holding more than one line.
+class BoundedLines {
+  public:
+    enum class Got { LINE, END, LINE_TOO_LONG, FILE_TOO_LARGE, UNREADABLE };
+
+    explicit BoundedLines(std::FILE* file) : _file(file) {}
+
+    Got next(std::string& line) {
+        line.clear();
+        int c = 0;
+        while ((c = std::getc(_file)) != EOF) {
+            if (++_read > MAX_RECORDING_BYTES)
+                return Got::FILE_TOO_LARGE;
+            if (c == '\n')
+                return Got::LINE;
+            if (line.size() >= MAX_RECORDING_LINE)
+                return Got::LINE_TOO_LONG;
+            line.push_back(static_cast<char>(c));
+        }
+        if (std::ferror(_file))
+            return Got::UNREADABLE;
+        return line.empty() ? Got::END : Got::LINE;
+    }
+
+  private:
+    std::FILE* _file;
+    int64_t _read = 0;
+};
+
 }  // namespace
 
 bool load_recording(const std::string& path, int64_t slot_count, Recording& recording,
                     std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read recording " + path;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) {
+        error = "cannot read recording " + printable(path);
         return false;
     }
+    return read_recording(file.get(), path, slot_count, recording, error);
+}
+
+bool read_recording(std::FILE* file, const std::string& name, int64_t slot_count,
+                    Recording& recording, std::string& error) {
+    const std::string too_large = "recording " + printable(name) + " is larger than " +
+                                  std::to_string(MAX_RECORDING_BYTES >> 20) +
+                                  " MiB, more than any recorded run; it is not read";
+    // A regular file says its size at once: nothing of one too large is read.
+    struct stat st;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size > MAX_RECORDING_BYTES) {
+        error = too_large;
+        return false;
+    }
+    BoundedLines lines(file);
     HeadReader head(recording.start, slot_count);
     bool in_body = false;
     int64_t frames = 0;
@@ -165,8 +225,20 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
         error = where(number) + what;
         return false;
     };
-    while (std::getline(in, line)) {
+    for (;;) {
+        const BoundedLines::Got got = lines.next(line);
+        if (got == BoundedLines::Got::END)
+            break;
         ++number;
+        if (got == BoundedLines::Got::FILE_TOO_LARGE) {
+            error = too_large;
+            return false;
+        }
+        if (got == BoundedLines::Got::LINE_TOO_LONG)
+            return fail("longer than " + std::to_string(MAX_RECORDING_LINE >> 20) +
+                        " MiB, more than any line --record writes");
+        if (got == BoundedLines::Got::UNREADABLE)
+            return fail("cannot be read");
         std::string_view text(line);
         text = trim(text.substr(0, text.find('#')));
         if (text.empty())
@@ -178,7 +250,7 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
             if (stamped || in_body)
                 return fail("'" + std::string(word) + "' belongs to the head, before any input");
             if (auto problem = head.read(text))
-                return fail(*problem + ", got '" + std::string(text) + "'");
+                return fail(*problem + ", got '" + printable(text) + "'");
             continue;
         }
         if (!in_body) {
@@ -192,10 +264,15 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
             auto at = stamped ? to_count(words[0].substr(1)) : std::nullopt;
             auto value = words.size() == 3 ? to_real(words[2]) : std::nullopt;
             if (!at || !value)
-                return fail("'clock' expects '@FRAME clock SECONDS', got '" + std::string(text) +
+                return fail("'clock' expects '@FRAME clock SECONDS', got '" + printable(text) +
                             "'");
             stamp = at;
             recording.clock.push_back(*value);
+        } else if (writes_files(word)) {
+            return fail("'" + std::string(word) +
+                        "' writes a file, which a recording never does: a replay runs only the "
+                        "raw, deliver, tick and clock lines --record writes (give --dump-state "
+                        "or --screenshot to keep its end)");
         } else {
             ScriptLine parsed = parse_script_line(line, number);
             if (parsed.kind == ScriptLine::ERROR) {
@@ -203,6 +280,10 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
                 said.remove_prefix(std::min(said.size(), said.find(": ") + 2));
                 return fail(std::string(said));
             }
+            if (!is_recorded_command(word))
+                return fail("'" + std::string(word) +
+                            "' is no line --record writes: a replay runs only the raw, deliver, "
+                            "tick and clock lines of a recording");
             if (parsed.command.at_frame >= 0)
                 stamp = parsed.command.at_frame;
             recording.commands.push_back(std::move(parsed.command));
@@ -214,8 +295,6 @@ bool load_recording(const std::string& path, int64_t slot_count, Recording& reco
         if (word != "clock")
             frames += frames_advanced(recording.commands.back(), 60.0);
     }
-    if (in.bad())
-        return fail("cannot be read");
     if (!in_body) {
         if (auto missing = head.missing())
             return fail("not a whole recording: its head lacks " + *missing);

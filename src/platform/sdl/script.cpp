@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <istream>
 #include <optional>
 #include <vector>
 
@@ -52,13 +53,13 @@ std::string_view expectation(Args args) {
         case Args::NONE:
             return "nothing";
         case Args::SECONDS:
-            return "a number of seconds (0 or more)";
+            return "a number of seconds (0 or more, at most 1000000)";
         case Args::COUNT:
-            return "a whole number of frames (0 or more)";
+            return "a whole number of frames (0 or more, at most 1000000000)";
         case Args::ACTION:
             return "an action name (ui_up, ui_down, ui_left, ui_right, ui_up_left, "
                    "ui_up_right, ui_down_left, ui_down_right, ui_action, ui_flee, ui_spells, "
-                   "ui_pause, ui_mute, ui_volume_down, ui_volume_up)";
+                   "ui_pause, ui_mute, ui_volume_down, ui_volume_up, ui_log)";
         case Args::KEY:
             return "a key name as SDL names keys (Escape, S, Space, Return, Keypad Enter, ...)";
         case Args::POINT:
@@ -104,7 +105,8 @@ int64_t frames_for_seconds(double seconds, double fps) {
     if (seconds <= 0.0 || fps <= 0.0)
         return 0;
     // The tolerance keeps 0.4 s at 60 fps at 24 frames despite rounding.
-    return static_cast<int64_t>(std::ceil(seconds * fps - 1e-6));
+    const double frames = std::ceil(seconds * fps - 1e-6);
+    return frames >= double(MAX_SCRIPT_FRAMES) ? MAX_SCRIPT_FRAMES : static_cast<int64_t>(frames);
 }
 
 ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
@@ -116,7 +118,8 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
 
     auto fail = [&](std::string what) {
         result.kind = ScriptLine::ERROR;
-        result.error = "script line " + std::to_string(line_number) + ": " + std::move(what);
+        // The line is foreign text: what the message quotes of it must not act on a terminal.
+        result.error = "script line " + std::to_string(line_number) + ": " + printable(what);
         return result;
     };
 
@@ -125,8 +128,10 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
     if (text[0] == '@') {
         size_t end = text.find_first_of(" \t");
         auto stamp = to_count(text.substr(1, end == std::string_view::npos ? end : end - 1));
-        if (!stamp || end == std::string_view::npos)
-            return fail("'@' expects a frame number (0 or more) and a command after it");
+        if (!stamp || *stamp > MAX_SCRIPT_FRAMES || end == std::string_view::npos)
+            return fail(
+                "'@' expects a frame number (0 or more, at most 1000000000) and a "
+                "command after it");
         at_frame = *stamp;
         text = trim(text.substr(end));
     }
@@ -166,14 +171,14 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
             break;
         case Args::SECONDS: {
             auto value = argc == 1 ? to_real(words[1]) : std::nullopt;
-            if (!value || *value < 0.0)
+            if (!value || *value < 0.0 || *value > MAX_SCRIPT_SECONDS)
                 return bad();
             cmd.seconds = *value;
             break;
         }
         case Args::COUNT: {
             auto value = argc == 1 ? to_count(words[1]) : std::nullopt;
-            if (!value)
+            if (!value || *value > MAX_SCRIPT_FRAMES)
                 return bad();
             cmd.frames = *value;
             break;
@@ -271,4 +276,40 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number) {
     }
     result.kind = ScriptLine::COMMAND;
     return result;
+}
+
+bool read_script(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error,
+                 double fps) {
+    std::string line;
+    int64_t number = 0;
+    int64_t frames = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScriptLine parsed = parse_script_line(line, number);
+        if (parsed.kind == ScriptLine::ERROR) {
+            error = parsed.error;
+            return false;
+        }
+        if (parsed.kind != ScriptLine::COMMAND)
+            continue;
+        const ScriptCommand& command = parsed.command;
+        if (command.at_frame >= 0) {
+            if (command.at_frame < frames) {
+                error = "script line " + std::to_string(number) + ": frame " +
+                        std::to_string(command.at_frame) + " has passed (the lines above run " +
+                        std::to_string(frames) + " frames)";
+                return false;
+            }
+            frames = command.at_frame;
+        }
+        // Each line's frames are bounded, so this sum cannot overflow before it is refused.
+        frames += frames_advanced(command, fps);
+        if (frames > MAX_SCRIPT_FRAMES) {
+            error = "script line " + std::to_string(number) + ": the script would run more than " +
+                    std::to_string(MAX_SCRIPT_FRAMES) + " frames";
+            return false;
+        }
+        commands.push_back(std::move(parsed.command));
+    }
+    return true;
 }

@@ -3,12 +3,20 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/sdl/raw_input.h"
 #include "platform/types.h"
+
+// The most frames a script or recording runs: a count, a stamp or a sum of them beyond it is
+// refused, so frame counts never overflow (it is over 190 days of game time at 60 fps).
+inline constexpr int64_t MAX_SCRIPT_FRAMES = 1'000'000'000;
+// The longest wait or tick a line may give.
+inline constexpr double MAX_SCRIPT_SECONDS = 1'000'000.0;
 
 // One line of a headless run's script.
 enum class ScriptOp {
@@ -77,5 +85,12 @@ ScriptLine parse_script_line(std::string_view line, int64_t line_number);
 // Frames the command runs at `fps` (tick, wait, frames and the one-frame presses).
 int64_t frames_advanced(const ScriptCommand& command, double fps);
 
-// Frames that cover `seconds` of game time at `fps` (at least that much time).
+// Frames that cover `seconds` of game time at `fps` (at least that much time), at most
+// MAX_SCRIPT_FRAMES.
 int64_t frames_for_seconds(double seconds, double fps);
+
+// Reads a whole script; on the first bad line returns false with `error` naming it. A frame
+// stamp ("@F") that lies before the frames the lines above it run (at `fps`) is a bad line, and
+// so is one that takes the script past MAX_SCRIPT_FRAMES.
+bool read_script(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error,
+                 double fps = 60.0);

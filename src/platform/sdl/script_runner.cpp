@@ -18,32 +18,7 @@ bool load_script_file(const std::string& path, std::vector<ScriptCommand>& comma
         error = "cannot read script file " + path;
         return false;
     }
-    std::string line;
-    int64_t number = 0;
-    int64_t frames = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        ScriptLine parsed = parse_script_line(line, number);
-        if (parsed.kind == ScriptLine::ERROR) {
-            error = parsed.error;
-            return false;
-        }
-        if (parsed.kind != ScriptLine::COMMAND)
-            continue;
-        const ScriptCommand& command = parsed.command;
-        if (command.at_frame >= 0) {
-            if (command.at_frame < frames) {
-                error = "script line " + std::to_string(number) + ": frame " +
-                        std::to_string(command.at_frame) + " has passed (the lines above run " +
-                        std::to_string(frames) + " frames)";
-                return false;
-            }
-            frames = command.at_frame;
-        }
-        frames += frames_advanced(command, fps);
-        commands.push_back(std::move(parsed.command));
-    }
-    return true;
+    return read_script(in, commands, error, fps);
 }
 
 bool write_dump(SdlApp& app, const std::string& path, std::string& error) {

@@ -35,6 +35,7 @@ constexpr NamedBinding BINDINGS[] = {
     {"Enter", {21, Action::UI_ACTION, false}},
     {"NumpadEnter", {22, Action::UI_ACTION, false}},
     {"e", {23, Action::UI_ACTION, false}},
+    {"p", {24, Action::UI_LOG, false}},
 };
 // The key number of a name bound to nothing: no binding holds it.
 constexpr int32_t UNBOUND = 0;
@@ -121,6 +122,9 @@ void WebInput::pad_button(int button, bool down) {
             break;
         case PadButton::B:  // flee
             _core.emit(down ? InputEvent::key_down(Key::F) : InputEvent::key_up(Key::F));
+            break;
+        case PadButton::BACK:  // the message log
+            _core.pad_hold(static_cast<unsigned>(PadButton::BACK), Action::UI_LOG, down);
             break;
         case PadButton::START:
             _core.emit(down ? InputEvent::key_down(Key::ESCAPE) : InputEvent::key_up(Key::ESCAPE));

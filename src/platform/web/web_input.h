@@ -11,6 +11,7 @@
 enum class PadButton {
     A = 0,
     B = 1,
+    BACK = 8,
     START = 9,
     DPAD_UP = 12,
     DPAD_DOWN = 13,

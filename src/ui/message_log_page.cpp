@@ -1,0 +1,61 @@
+#include "ui/message_log_page.h"
+
+#include <algorithm>
+
+namespace {
+const Color BACKGROUND{0.06, 0.06, 0.1, 1.0};
+const Color FRAME{0.5, 0.5, 0.6, 1.0};
+}  // namespace
+
+MessageLogPage::MessageLogPage(Host& host, const MessageLog& log, GameActions& actions)
+    : ScrollPage(host, LINE_HEIGHT), _log(log), _actions(&actions) {
+    set_callbacks([this] { _actions->show_touch_controls(); },
+                  [this] { _actions->request_redraw(); });
+}
+
+void MessageLogPage::open() {
+    ScrollPage::open();
+    _actions->hide_touch_controls();
+    _scroll_to_end();
+}
+
+void MessageLogPage::toggle() {
+    if (is_open())
+        close();
+    else
+        open();
+}
+
+bool MessageLogPage::is_toggle_event(const InputEvent& event) const {
+    return event.is_action_press(Action::UI_LOG);
+}
+
+double MessageLogPage::_content_height(const Vec2&) const {
+    return static_cast<double>(std::max<size_t>(_log.size(), 1)) * LINE_HEIGHT;
+}
+
+void MessageLogPage::_draw_background(Canvas& canvas, const Font& font, const Vec2& view) {
+    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
+    Ui::draw_title(canvas, font, "MESSAGE LOG", view, Colors::WHITE, 70.0);
+}
+
+void MessageLogPage::_draw_content(Canvas& canvas, const Font& font, const Vec2& view) {
+    double y = CONTENT_MARGIN_TOP + LINE_HEIGHT - scroll_offset;
+    if (_log.size() == 0) {
+        Ui::draw_text_centered(canvas, font, EMPTY_TEXT, view, y, LINE_SIZE, Ui::DIM_GRAY);
+        return;
+    }
+    // The oldest first, so the newest ends at the bottom.
+    for (const MessageLog::Entry& entry : _log.entries()) {
+        if (_is_line_shown(y, view.y))
+            canvas.draw_text(font, entry.text, {TEXT_LEFT, y}, LINE_SIZE,
+                             entry.color.with_alpha(1.0));
+        y += LINE_HEIGHT;
+    }
+}
+
+nlohmann::json MessageLogPage::dump_state() const {
+    nlohmann::json out = ScrollPage::dump_state();
+    out["entries"] = _log.size();
+    return out;
+}
