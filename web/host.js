@@ -416,6 +416,17 @@
         return String((e && (e.name || e.message)) || e);
       }
     }
+    // Whether the browser keeps what is written (private modes, blocked or full storage refuse).
+    storageUsable() {
+      const probe = 'mirethul/.probe';
+      try {
+        window.localStorage.setItem(probe, '1');
+        window.localStorage.removeItem(probe);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }
     storageRemove(key) {
       try {
         window.localStorage.removeItem(key);

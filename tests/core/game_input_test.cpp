@@ -361,6 +361,26 @@ TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
     }
 }
 
+// A failed save says why where the place of the saves can tell (a browser's storage); the
+// desktop's folders keep the game's own message.
+TEST_F(InputRoutingTest, AFailedSaveSaysWhyWhereItsPlaceCanTell) {
+    for (const std::string note : {"", "the browser's storage is full"}) {
+        SCOPED_TRACE(note);
+        host.data.files.clear();
+        host.data.fail_writes = true;
+        host.data.note = note;
+        set_floor({"T."});
+        game.player.pos = at('T');
+        game.handle_input(InputEvent::key_down(Key::ESCAPE));
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // SAVE GAME
+        game.handle_input(InputEvent::action_press(Action::UI_ACTION));
+        EXPECT_FALSE(saves.has_save(0));
+        EXPECT_EQ(last_message(),
+                  note.empty() ? PauseMenu::SAVE_FAILED_MESSAGE : "Not saved: " + note);
+        game.pause_menu.close();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -324,6 +324,9 @@ test('by keyboard: NEW GAME, walking, the pause menu, a save kept over a reload'
               logged.join('\n'));
     assert.equal(await saved(page), good);
     assert.equal((await state(page)).screen, 'game');
+    // The message row says why.
+    await waitFor(page, 'the reason on the message row',
+                  (t) => t.game.message.text === 'Not saved: the browser\'s storage is full');
 
     await reload(page);
     await keys.press('Enter');
@@ -546,5 +549,68 @@ test('a touch the system takes back lets go of what it held and is no tap',
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
+  }
+});
+
+test('a flick on the instructions page glides on and a touch stops it', { timeout: TEST_TIMEOUT },
+     async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    await tap(page, INSTRUCTIONS_BUTTON);
+    await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
+    await drag(page, cdp, [576, 450], -240);
+    const lifted = (await state(page)).title.instructions.scroll_offset;
+    const gliding = await waitFor(page, 'the page gliding on',
+                                  (t) => t.title.instructions.scroll_offset > lifted + 100);
+    assert.ok(gliding.title.instructions.glide_speed !== 0 || gliding.title.instructions.scroll_offset > lifted);
+    // A finger on the page holds it where it is.
+    const [x, y] = await toPage(page, [576, 300]);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await sleep(100);
+    const held = (await state(page)).title.instructions.scroll_offset;
+    await sleep(400);
+    const s = await state(page);
+    assert.equal(s.title.instructions.scroll_offset, held, 'the page moved under a still finger');
+    assert.equal(s.title.instructions.glide_speed, 0);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.screenshot({ path: path.join(SHOTS, 'touch-flick.png') });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a browser that keeps no storage: the title says so', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.addInitScript(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('blocked', 'SecurityError'); };
+    });
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(err.message));
+    await page.goto(server.url + '?seed=7', { timeout: 60000 });
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    const s = await state(page);
+    assert.equal(s.title.notice, 'This browser is not keeping saves');
+    await page.screenshot({ path: path.join(SHOTS, 'no-storage-title.png') });
+    // The game still starts and plays.
+    await tap(page, SLOT_BUTTON);
+    await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+
+  // With storage, no such notice.
+  const usual = await launch();
+  try {
+    const { page } = await open(usual.context);
+    assert.equal((await state(page)).title.notice, '');
+  } finally {
+    await usual.close();
   }
 });

@@ -85,6 +85,7 @@ var MirethulLibrary = {
   mirethul_storage_remove__deps: ['$mirethulText'],
   mirethul_storage_remove: function (ptr, length) { return Module.host.storageRemove(mirethulText(ptr, length)) ? 1 : 0; },
 
+  mirethul_storage_usable: function () { return Module.host.storageUsable() ? 1 : 0; },
   mirethul_poll_pads: function () { return Module.host.pollPads() ? 1 : 0; },
   mirethul_first_frame: function () { Module.host.firstFrame(); },
 };
