@@ -212,8 +212,7 @@ nlohmann::json ScrollPage::dump_state() const {
     return {{"open", is_open_state},
             {"scroll_offset", scroll_offset},
             {"max_scroll", max_scroll},
-            {"is_dragging", is_dragging},
-            {"glide_speed", glide_speed}};
+            {"is_dragging", is_dragging}};
 }
 
 bool ScrollPage::_is_line_shown(double baseline_y, double view_height) const {

@@ -68,7 +68,7 @@ class ScrollPage : public Overlay {
 
     // The CLOSE button for the view size of the last paint.
     Rect get_close_button_rect() const { return _close_button_rect(_last_viewport_size); }
-    // {open, scroll_offset, max_scroll, is_dragging, glide_speed}
+    // {open, scroll_offset, max_scroll, is_dragging}
     nlohmann::json dump_state() const override;
     // Advances a flick's glide (the page carries on after a quick drag, slowing down, until it
     // stops, reaches an end or is touched); its screen calls it every frame.

@@ -562,9 +562,8 @@ test('a flick on the instructions page glides on and a touch stops it', { timeou
     await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
     await drag(page, cdp, [576, 450], -240);
     const lifted = (await state(page)).title.instructions.scroll_offset;
-    const gliding = await waitFor(page, 'the page gliding on',
+    await waitFor(page, 'the page gliding on',
                                   (t) => t.title.instructions.scroll_offset > lifted + 100);
-    assert.ok(gliding.title.instructions.glide_speed !== 0 || gliding.title.instructions.scroll_offset > lifted);
     // A finger on the page holds it where it is.
     const [x, y] = await toPage(page, [576, 300]);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
@@ -573,7 +572,6 @@ test('a flick on the instructions page glides on and a touch stops it', { timeou
     await sleep(400);
     const s = await state(page);
     assert.equal(s.title.instructions.scroll_offset, held, 'the page moved under a still finger');
-    assert.equal(s.title.instructions.glide_speed, 0);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await page.screenshot({ path: path.join(SHOTS, 'touch-flick.png') });
     assert.deepEqual(errors, []);
