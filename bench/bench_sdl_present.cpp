@@ -2,7 +2,8 @@
 // buttons and layers, and the present, on the offscreen driver (a present there is a plain
 // function call, so what is timed is the game's own work). At 60 Hz an animation repaints every
 // third frame; one iteration is those three frames. Argument 0: the title screen, its highlight
-// pulsing; 1: the game screen with the temple glowing in sight.
+// pulsing; 1: the game screen with the temple glowing in sight. BM_AnimatedPresentFullHd: the
+// same in a 1920 x 1080 window (fullscreen on such a display).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,13 +28,15 @@ bool temple_in_sight(const nlohmann::json& state) {
     return false;
 }
 
-void BM_AnimatedPresent(benchmark::State& state) {
+void animated_present(benchmark::State& state, bool full_hd) {
     std::unique_ptr<SdlBenchApp> bench = SdlBenchApp::create(true);
     if (!bench) {
         state.SkipWithError("SDL did not start");
         return;
     }
     SdlApp& app = bench->app;
+    if (full_hd)
+        SDL_SetWindowSize(app.window(), 1920, 1080);
     app.start();
     bool found = state.range(0) == 0;
     // Floors are drawn from the entropy source: the same seeds, the same floors on every run.
@@ -69,6 +72,13 @@ void BM_AnimatedPresent(benchmark::State& state) {
         double(app.present_count() - presented) / double(state.iterations());
     Random::set_entropy_source(nullptr);
 }
+void BM_AnimatedPresent(benchmark::State& state) {
+    animated_present(state, false);
+}
+void BM_AnimatedPresentFullHd(benchmark::State& state) {
+    animated_present(state, true);
+}
 BENCHMARK(BM_AnimatedPresent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_AnimatedPresentFullHd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace

@@ -7,6 +7,8 @@
 //   empty_window --wait-quit      then wait, asleep, until SDL is told to quit, then exit
 //   --audio                       with either: the sound device opened after the first frame as
 //                                 the game opens it (and closed at exit), for fair close times
+//   --software                    with any: SDL's software renderer asked for, as
+//                                 SDL_RENDER_DRIVER=software asks the game
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <unistd.h>
@@ -15,12 +17,13 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/sdl/sdl_app.h"
+#include "platform/sdl/renderer_choice.h"
 
 int main(int argc, char** argv) {
     bool stay = false;
     bool wait_quit = false;
     bool audio = false;
+    bool software = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stay") == 0)
             stay = true;
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
             wait_quit = true;
         else if (std::strcmp(argv[i], "--audio") == 0)
             audio = true;
+        else if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
@@ -35,22 +40,10 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           1152, 608, SDL_WINDOW_RESIZABLE);
-    SdlApp::show_software_frames_directly();
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1,
-                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                        SDL_RENDERER_TARGETTEXTURE)
-               : nullptr;
-    // The same choice as the game: SDL's software renderer where OpenGL would draw on the CPU.
-    if (renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-        SdlApp::renders_on_cpu(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    if (window && !renderer)
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    // The same choice as the game; --software as SDL_RENDER_DRIVER=software asks for it.
+    if (software)
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_Renderer* renderer = window ? renderer_choice::create(window, true) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
         return 1;

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/sdl/x11_fullscreen.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 
@@ -482,6 +484,92 @@ TEST_F(WindowedAppTest, TheWindowShowsTheComposedViewWithItsLayers) {
     }
 }
 
+// Enlarged (fullscreen at 1920 x 1080, or past twice the view), the window shows what SDL's own
+// enlargement of a screenshot shows, black bars around it, after each change of a layer or a
+// button and when the window asks for its picture again; only rows that changed are enlarged
+// again, so a stale row would show here.
+TEST_F(WindowedAppTest, AnEnlargedWindowShowsTheViewAsSdlEnlargesIt) {
+    EXPECT_STREQ(app->present_strategy(), "window pixels");
+    TouchButton button = graded_button(*app);
+    StripeLayer stripes;
+    app->attach_touch_button(&button);
+    app->attach_layer(&stripes);
+    PulsingScreen::pulse = false;
+    struct Size {
+        int w, h;
+        bool button_shown;  // past twice the view, the renderer draws buttons at 2x
+    };
+    struct Change {
+        double band_y;
+        Color modulate;
+        bool asked_again;
+    };
+    const std::vector<Change> changes = {{100.0, Colors::WHITE, false},
+                                         {300.0, {1, 1, 1, 0.5}, false},
+                                         {300.0, {1.5, 1.2, 0.6, 0.8}, false},
+                                         {300.0, {1.5, 1.2, 0.6, 0.8}, true}};
+    for (const Size& size : {Size{1920, 1080, true}, Size{2560, 1440, false}}) {
+        SDL_SetWindowSize(app->window(), size.w, size.h);
+        button.visible = size.button_shown;
+        for (const Change& change : changes) {
+            SCOPED_TRACE(testing::Message()
+                         << size.w << "x" << size.h << ": " << change.band_y << " "
+                         << change.modulate.a << " " << change.asked_again);
+            if (change.asked_again) {
+                app->refit({double(size.w), double(size.h)}, {double(size.w), double(size.h)});
+            } else {
+                stripes.band_y = change.band_y;
+                stripes.queue_redraw();
+                button.modulate = change.modulate;
+            }
+            const int64_t presented = app->present_count();
+            frames(3);
+            ASSERT_GT(app->present_count(), presented);
+            const ViewFit& fit = app->fit();
+            ASSERT_EQ(fit.dest.w, size.w);
+            // The screenshot enlarged by SDL as the renderer would, through a whole factor.
+            std::string error;
+            const std::string path = folder.file("view.png");
+            ASSERT_TRUE(app->save_screenshot(path, error)) << error;
+            SDL_Surface* loaded = IMG_Load(path.c_str());
+            ASSERT_NE(loaded, nullptr);
+            SDL_Surface* view = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+            ASSERT_NE(view, nullptr);
+            const int via = fit.prescale > 0 ? fit.prescale : 1;
+            SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 1152 * via, 608 * via, 32,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* enlarged = SDL_CreateRGBSurfaceWithFormat(
+                0, int(fit.dest.w), int(fit.dest.h), 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_TRUE(whole && enlarged);
+            ASSERT_EQ(SDL_SoftStretch(view, nullptr, whole, nullptr), 0);
+            ASSERT_EQ(SDL_SoftStretch(whole, nullptr, enlarged, nullptr), 0);
+            std::vector<Uint32> shown(size_t(size.w * size.h));
+            ASSERT_EQ(SDL_RenderReadPixels(app->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shown.data(), size.w * 4),
+                      0);
+            int wrong = 0;
+            for (int y = 0; y < size.h; ++y) {
+                for (int x = 0; x < size.w; ++x) {
+                    const int vx = x - int(fit.dest.x);
+                    const int vy = y - int(fit.dest.y);
+                    const bool inside = vx >= 0 && vy >= 0 && vx < enlarged->w && vy < enlarged->h;
+                    const Uint32 want =
+                        inside ? static_cast<const Uint32*>(
+                                     enlarged->pixels)[size_t(vy) * size_t(enlarged->pitch / 4) +
+                                                       size_t(vx)]
+                               : 0U;
+                    wrong += (shown[size_t(y * size.w + x)] & 0xFFFFFFU) != (want & 0xFFFFFFU);
+                }
+            }
+            SDL_FreeSurface(view);
+            SDL_FreeSurface(whole);
+            SDL_FreeSurface(enlarged);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // With nothing over the screen its picture goes straight to the window; whichever way the window
 // gets it, it shows the screen's latest picture, also when a button comes and goes and when the
 // window asks for its picture again.
@@ -608,4 +696,58 @@ TEST_F(SdlAppTest, LeavingFullscreenReturnsToTheWindowsSize) {
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 600);
     EXPECT_EQ(app->fit().dest, (Rect{0, 36, 1000, 527}));
+}
+
+// A maximised window that goes fullscreen and back is maximised again, at the maximised size.
+// It needs a window manager (SDL_VIDEODRIVER=x11 under one, e.g. Xvfb with openbox); skipped
+// elsewhere, since no other driver maximises.
+TEST_F(WindowedAppTest, LeavingFullscreenReturnsAMaximisedWindowMaximised) {
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string_view(video) != "x11" || !window_manager_makes_fullscreen())
+        GTEST_SKIP() << "needs a window manager on X11";
+    SDL_Window* window = app->window();
+    // The window manager answers in its own time: frames until it has (or a few seconds).
+    const auto settles = [&](Uint32 flag, bool set) {
+        for (int i = 0; i < 300; ++i) {
+            if (((SDL_GetWindowFlags(window) & flag) != 0) == set)
+                return true;
+            SDL_Delay(10);
+            frames(1);
+        }
+        return false;
+    };
+    const auto press_f11 = [&] {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F11;
+        key.key.keysym.scancode = SDL_SCANCODE_F11;
+        key.key.windowID = SDL_GetWindowID(window);
+        app->translator().handle(key);
+        key.type = SDL_KEYUP;
+        app->translator().handle(key);
+        frames(1);
+    };
+    SDL_MaximizeWindow(window);
+    ASSERT_TRUE(settles(SDL_WINDOW_MAXIMIZED, true));
+    int maximised_w = 0;
+    int maximised_h = 0;
+    for (int i = 0; i < 300 && maximised_w <= 1152; ++i) {
+        SDL_Delay(10);
+        frames(1);
+        SDL_GetWindowSize(window, &maximised_w, &maximised_h);
+    }
+    ASSERT_GT(maximised_w, 1152);
+
+    press_f11();
+    ASSERT_TRUE(settles(SDL_WINDOW_FULLSCREEN, true));
+    frames(10);
+    press_f11();
+    ASSERT_TRUE(settles(SDL_WINDOW_FULLSCREEN, false));
+    EXPECT_TRUE(settles(SDL_WINDOW_MAXIMIZED, true));
+    frames(10);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, maximised_w);
+    EXPECT_EQ(h, maximised_h);
 }

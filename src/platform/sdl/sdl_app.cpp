@@ -1,4 +1,5 @@
-// The application on SDL: construction, start-up and teardown, and what a screen attaches.
+// The application on SDL: construction, start-up and teardown, and what it keeps of a screen's
+// children.
 // The window and its scaling are in sdl_app_window.cpp, the frame loop in sdl_app_loop.cpp,
 // event pumping in sdl_app_events.cpp and the player's preferences in sdl_app_prefs.cpp.
 #include "platform/sdl/sdl_app.h"
@@ -23,7 +24,6 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
       _pacer(_options.fps > 0.0 ? _options.fps : 60.0, ANIMATION_RATE) {
     // Sized once so that steady frames never allocate.
     _children.reserve(32);
-    _buttons.reserve(32);
     _pads.reserve(4);
     if (_options.fps <= 0.0)
         _options.fps = 60.0;
@@ -31,9 +31,7 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
 
 SdlApp::~SdlApp() {
     // The screen first: it holds textures, fonts and players that need the renderer and mixer.
-    _drop_children();
-    _screen.reset();
-    _timers.clear();
+    _drop_screen();
     if (_resources)
         _resources->clear();
     _resources.reset();
@@ -41,14 +39,7 @@ SdlApp::~SdlApp() {
     _music.reset();
     for (SDL_GameController* pad : _pads)
         SDL_GameControllerClose(pad);
-    if (_screen_texture)
-        SDL_DestroyTexture(_screen_texture);
-    if (_view_texture)
-        SDL_DestroyTexture(_view_texture);
-    if (_flat_picture)
-        SDL_DestroyTexture(_flat_picture);
-    if (_prescale_texture)
-        SDL_DestroyTexture(_prescale_texture);
+    _presenter.reset();
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
     if (_window)
@@ -86,14 +77,14 @@ bool SdlApp::init(std::string& error) {
     if (!_open_window(error))
         return false;
 
-    _screen_texture = _make_target(_opaque_format, false);
-    if (!_screen_texture) {
+    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
+    _canvas = std::make_unique<SdlCanvas>(_renderer);
+    _presenter =
+        PresentStrategy::choose({_renderer, _window, _canvas.get(), &_children}, _options.headless);
+    if (!_presenter->init()) {
         error = std::string("render target: ") + SDL_GetError();
         return false;
     }
-
-    _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
-    _canvas = std::make_unique<SdlCanvas>(_renderer);
     if (SDL_Surface* icon = IMG_Load(_resources->full_path("assets/icon.png").c_str())) {
         SDL_SetWindowIcon(_window, icon);
         SDL_FreeSurface(icon);
@@ -107,6 +98,7 @@ bool SdlApp::init(std::string& error) {
         _open_slow_devices();
 
     _translator.set_buttons(&_buttons);
+    _translator.set_touch_screen(SDL_GetNumTouchDevices() > 0);
     _refit_from_window();
     return true;
 }
@@ -129,52 +121,22 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-SDL_Texture* SdlApp::_make_target(Uint32 format, bool transparent, Vec2 size) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, int(size.x), int(size.y));
-    if (!texture)
-        return nullptr;
-    SDL_SetTextureBlendMode(texture, transparent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(_renderer, texture);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, transparent ? 0 : 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    return texture;
-}
-
-void SdlApp::set_screen_factory(ScreenFactory factory, std::string first_screen) {
-    _screen_factory = std::move(factory);
-    _first_screen = std::move(first_screen);
-}
-
-void SdlApp::start() {
-    _pending_screen = _first_screen;
-    _apply_switch();
-}
-
-void SdlApp::start_timer(double seconds, std::function<void()> callback) {
-    _timers.start(_time, seconds, std::move(callback));
-}
-
-void SdlApp::attach_touch_button(TouchButton* button) {
-    if (!button)
-        return;
-    Child child;
-    child.button = button;
+void SdlApp::_child_attached(size_t index) {
+    const Hosted& hosted = _hosted_children()[index];
+    ViewChild child;
+    child.button = hosted.button;
+    child.layer = hosted.layer;
+    if (child.layer)
+        child.texture = make_target(_renderer, _presenter->layer_format(), true, VIEW_W, VIEW_H);
     _children.push_back(child);
-    _buttons.push_back(button);
-    _view_dirty = true;
 }
 
-void SdlApp::attach_layer(Layer* layer) {
-    if (!layer)
-        return;
-    Child child;
-    child.layer = layer;
-    child.texture = _make_target(_target_format, true);
-    _children.push_back(child);
-    _view_dirty = true;
+void SdlApp::_children_dropping() {
+    for (ViewChild& child : _children) {
+        if (child.texture)
+            SDL_DestroyTexture(child.texture);
+    }
+    _children.clear();
 }
 
 std::unique_ptr<MusicPlayer> SdlApp::create_music_player(const std::string& relative_path,
@@ -183,17 +145,10 @@ std::unique_ptr<MusicPlayer> SdlApp::create_music_player(const std::string& rela
                                             volume_db);
 }
 
-nlohmann::json SdlApp::state() const {
-    nlohmann::json out = nlohmann::json::object();
-    out["frame"] = _frame;
-    out["time"] = _time;
-    out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
+void SdlApp::_dump_own_state(nlohmann::json& out) const {
     out["music"] = {{"volume", _music_level.volume}, {"muted", _music_level.muted}};
     // What the back end painted: frames whose view changed, and presents in a window.
-    out["display"] = {{"compositions", _compose_count},
+    out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _translator.has_focus()}};
-    if (_screen)
-        _screen->dump_state(out);
-    return out;
 }

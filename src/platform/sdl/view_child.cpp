@@ -1,0 +1,34 @@
+#include "platform/sdl/view_child.h"
+
+#include <algorithm>
+
+bool any_child_shown(const ViewChildren& children) {
+    return std::any_of(children.begin(), children.end(),
+                       [](const ViewChild& c) { return c.visible(); });
+}
+
+bool any_layer_shown(const ViewChildren& children) {
+    return std::any_of(children.begin(), children.end(),
+                       [](const ViewChild& c) { return c.layer && c.layer->visible; });
+}
+
+bool keep_children(SDL_Renderer* renderer, ViewChildren& children, int view_w, int view_h) {
+    for (ViewChild& child : children) {
+        if (child.layer && child.layer->visible && !child.kept.valid() &&
+            !child.kept.read(renderer, child.texture, view_w, view_h))
+            return false;
+        if (child.button && child.button->visible && child.button->texture &&
+            !child.image.keep(renderer, child.button->texture))
+            return false;
+    }
+    return true;
+}
+
+void put_children_onto(const ViewChildren& children, SDL_Surface* surface) {
+    for (const ViewChild& child : children) {
+        if (child.button && child.button->visible && child.button->texture)
+            child.image.draw_onto(surface, child.button->position, child.button->modulate);
+        else if (child.layer && child.layer->visible)
+            child.kept.blend_onto(surface->pixels, surface->pitch);
+    }
+}
