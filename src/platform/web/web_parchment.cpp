@@ -17,8 +17,8 @@ void mirethul_image_put_rows(int image, int y, int rows, const uint8_t* rgba);
 EMSCRIPTEN_KEEPALIVE int mirethul_paint_parchment(int image, int width, int height, int y,
                                                   int rows) {
     constexpr int MAX_SIDE = 4096;
-    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE || y < 0 ||
-        rows <= 0 || y >= height)
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE || y < 0 || rows <= 0 ||
+        y >= height)
         return 0;
     if (rows > height - y)
         rows = height - y;
