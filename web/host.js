@@ -6,6 +6,15 @@
 (function () {
   const VIEW_W = 1152;
   const VIEW_H = 608;
+  // A small touch screen gets thumb-sized buttons (CSS px): where the usual 48-pixel buttons
+  // would show under 44, the canvas grows a column left of the view for the direction pad,
+  // which also covers the dungeon's two outer wall columns.
+  const USUAL_BUTTON = 48;
+  const SMALLEST_USUAL = 44;
+  const TOUCH_BUTTON = 52;
+  const TOUCH_GAP = 10;
+  const TOUCH_MARGIN = 8;
+  const WALL_COLUMNS = 64;
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
@@ -72,7 +81,47 @@
       this.firstFrameMs = null;
       this.onFirstFrame = null;
       this.module = null;
+      this.layout = { button: 0, gap: 0, margin: 0, left: 0 };
+      this.layoutStage();
     }
+
+    // ---- the stage -----------------------------------------------------------------------
+    // Sizes the canvas for the window: the usual letterboxed view, or the touch layout.
+    layoutStage() {
+      const w = window.innerWidth;
+      const h = window.innerHeight;
+      const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+      const usual = Math.min(w / VIEW_W, h / VIEW_H);
+      const column = 3 * TOUCH_BUTTON + 2 * TOUCH_GAP + 2 * TOUCH_MARGIN;
+      const scale = Math.min(h / VIEW_H, (w - column) / (VIEW_W - WALL_COLUMNS));
+      const touch = coarse && w >= h && USUAL_BUTTON * usual < SMALLEST_USUAL && scale > 0;
+      const next = touch
+        ? { button: TOUCH_BUTTON / scale, gap: TOUCH_GAP / scale, margin: TOUCH_MARGIN / scale,
+            left: Math.max(0, column / scale - WALL_COLUMNS) }
+        : { button: 0, gap: 0, margin: 0, left: 0 };
+      const width = Math.round(VIEW_W + next.left);
+      const changed = width !== this.canvas.width;
+      this.layout = next;
+      if (changed) {
+        this.canvas.width = width;
+        // A resized canvas forgets its settings.
+        const ctx = this.targets[0].ctx;
+        ctx.imageSmoothingEnabled = false;
+        ctx.mirethulFont = undefined;
+        this.fillStyle = '';
+      }
+      if (touch) {
+        this.canvas.style.width = width * scale + 'px';
+        this.canvas.style.height = VIEW_H * scale + 'px';
+      } else {
+        this.canvas.style.width = '';
+        this.canvas.style.height = '';
+      }
+      document.documentElement.classList.toggle('touch-layout', touch);
+      // A resized canvas has lost its picture.
+      if (changed && this.module) this.module._mirethul_repaint();
+    }
+    touchLayout() { return this.layout; }
 
     // ---- drawing targets -----------------------------------------------------------------
     targetCreate(transparent) {
@@ -99,10 +148,10 @@
       this.ctx.globalCompositeOperation = 'source-over';
       if (!clear) return;
       if (target.transparent) {
-        this.ctx.clearRect(0, 0, VIEW_W, VIEW_H);
+        this.ctx.clearRect(0, 0, target.canvas.width, target.canvas.height);
       } else {
         this.ctx.fillStyle = '#000';
-        this.ctx.fillRect(0, 0, VIEW_W, VIEW_H);
+        this.ctx.fillRect(0, 0, target.canvas.width, target.canvas.height);
       }
     }
     targetDraw(id) {
@@ -391,10 +440,11 @@
     }
 
     // ---- input ---------------------------------------------------------------------------
+    // Canvas pixels; the game moves them by where the view lies on the canvas.
     _viewPoint(e) {
       const rect = this.canvas.getBoundingClientRect();
-      return [(e.clientX - rect.left) * VIEW_W / rect.width,
-              (e.clientY - rect.top) * VIEW_H / rect.height];
+      return [(e.clientX - rect.left) * this.canvas.width / rect.width,
+              (e.clientY - rect.top) * this.canvas.height / rect.height];
     }
     _pointer(kind, id, x, y, dx, dy) {
       if (this.module) this.module._mirethul_pointer(kind, id, x, y, dx, dy);
@@ -472,6 +522,11 @@
       window.addEventListener('blur', () => this.focus(false));
       window.addEventListener('focus', () => this.focus(true));
       window.addEventListener('gamepadconnected', () => { this.padsSeen = true; });
+      window.addEventListener('resize', () => this.layoutStage());
+      if (window.matchMedia) {
+        const query = window.matchMedia('(pointer: coarse)');
+        if (query.addEventListener) query.addEventListener('change', () => this.layoutStage());
+      }
     }
     // Called by the game at the start of each frame; true while a pad is connected.
     pollPads() {

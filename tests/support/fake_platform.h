@@ -118,6 +118,8 @@ class FakeHost : public Host {
     void idle_until_input() override { ++idle_reports; }
     void switch_to_title() override { switched_to.push_back("title"); }
     void switch_to_game() override { switched_to.push_back("game"); }
+    TouchLayout touch_layout() const override { return layout; }
+    TouchLayout layout;
     Vec2 view_size() const override { return view; }
     Vec2 pointer_position() const override { return pointer; }
     void start_timer(double seconds, std::function<void()> callback) override;

@@ -90,8 +90,31 @@ bool WebApp::can_idle() const {
     return true;
 }
 
+void WebApp::_take_touch_layout() {
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+    mirethul_touch_layout(values);
+    TouchLayout layout{values[0], values[1], values[2], values[3]};
+    // Only sizes a page can mean: anything else is the usual layout.
+    for (double v : values) {
+        if (!(v >= 0.0 && v <= 4.0 * VIEW_WIDTH))
+            layout = {};
+    }
+    if (layout.button <= 0.0)
+        layout = {};
+    bool in_column = false;
+    for (const TouchButton* button : _buttons)
+        in_column = in_column || button->position.x < 0.0;
+    const double offset = in_column ? layout.left : layout.left / 2.0;
+    if (layout == _touch_layout && offset == _view_offset)
+        return;
+    _touch_layout = layout;
+    _view_offset = offset;
+    _view_dirty = true;
+}
+
 void WebApp::frame(double delta) {
     _pad_connected = mirethul_poll_pads() != 0;
+    _take_touch_layout();
     bool busy = !_input.pending().empty() || _redraw_requested || _view_dirty || _present_needed;
     _deliver_input();
     ++_frame;
@@ -156,7 +179,7 @@ void WebApp::_paint_pending() {
 void WebApp::_present() {
     _present_needed = false;
     mirethul_target_begin(0, 1);
-    _canvas.reset_transform();
+    _canvas.set_transform({_view_offset, 0.0}, 0.0);
     mirethul_target_draw(_screen_target);
     for (const Child& child : _children) {
         if (child.button) {
@@ -203,6 +226,7 @@ nlohmann::json WebApp::state() const {
     out["frame"] = _frame;
     out["time"] = _time;
     out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
+    out["view_offset"] = _view_offset;
     if (_screen)
         _screen->dump_state(out);
     return out;

@@ -52,6 +52,11 @@ class WebApp : public Host {
     void switch_to_game() override { _pending_screen = "game"; }
     Vec2 view_size() const override { return {VIEW_WIDTH, VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _input.pointer(); }
+    TouchLayout touch_layout() const override { return _touch_layout; }
+    // Where the view lies on the page's canvas: right of the touch column while the screen has
+    // buttons in it, centred in the canvas otherwise (the title). Pointers arrive in canvas
+    // pixels and are moved by it.
+    double view_offset() const { return _view_offset; }
     void start_timer(double seconds, std::function<void()> callback) override;
     void attach_touch_button(TouchButton* button) override;
     void attach_layer(Layer* layer) override;
@@ -82,6 +87,7 @@ class WebApp : public Host {
     // Paints what asked to be painted; notes whether the view changed.
     void _paint_pending();
     void _present();
+    void _take_touch_layout();
     void _apply_switch();
     void _drop_children();
 
@@ -93,6 +99,8 @@ class WebApp : public Host {
     MusicLevel _music_level;
     WebInput _input;
     int _screen_target = -1;
+    TouchLayout _touch_layout;
+    double _view_offset = 0.0;
 
     std::unique_ptr<Screen> _screen;
     std::string_view _pending_screen;
