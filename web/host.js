@@ -117,7 +117,16 @@
         this.canvas.style.width = '';
         this.canvas.style.height = '';
       }
-      document.documentElement.classList.toggle('touch-layout', touch);
+      const root = document.documentElement;
+      root.classList.toggle('touch-layout', touch);
+      if (touch) {
+        // The page's full-screen button joins the column's top row, beside the menu button.
+        const left = (w - width * scale) / 2;
+        const top = (h - VIEW_H * scale) / 2;
+        root.style.setProperty('--touch-fullscreen-left', left + TOUCH_MARGIN + TOUCH_BUTTON + TOUCH_GAP + 'px');
+        root.style.setProperty('--touch-fullscreen-top', top + TOUCH_MARGIN + 'px');
+        root.style.setProperty('--touch-button', TOUCH_BUTTON + 'px');
+      }
       // A resized canvas has lost its picture.
       if (changed && this.module) this.module._mirethul_repaint();
     }
