@@ -109,6 +109,9 @@ class MemoryDataDir : public DataDir {
 // A host whose frame loop the test drives: timers fire in `advance`, switches are recorded.
 class FakeHost : public Host {
   public:
+    // A device with a touch screen, as the hints were first written for; tests of the mouse's
+    // words clear it.
+    FakeHost() { held.set_touch_screen(true); }
     void request_redraw() override { ++redraw_requests; }
     // Counted as redraw requests too, and on their own.
     void request_animation_redraw() override {

@@ -100,6 +100,7 @@ bool SdlApp::init(std::string& error) {
         _open_slow_devices();
 
     _translator.set_buttons(&_buttons);
+    _translator.set_touch_screen(SDL_GetNumTouchDevices() > 0);
     _refit_from_window();
     return true;
 }
