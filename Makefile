@@ -8,7 +8,8 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format clean web \
+.PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format format-check \
+	clean web \
 	serve-web test-web measure-web
 
 all: build
@@ -30,6 +31,7 @@ run: build
 	$(RELEASE)/mirethul $(ARGS)
 
 test: deps
+	@$(MAKE) --no-print-directory format-check
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -91,17 +93,22 @@ web:
 serve-web: web
 	node scripts/serve-web.mjs $(WEB_OUT) $(or $(PORT),8080)
 
-# The font's coverage, the lock file, and the real page in Debian's Chromium.
+# The font's coverage, the lock file, and the real page in Debian's Chromium and Firefox ESR.
 test-web: web
 	/usr/bin/python3 tests/web/check_font.py --source . --font $(WEB_OUT)/fonts/alagard.ttf
 	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
-		tests/web/page.test.mjs tests/web/phone.test.mjs
+		tests/web/page.test.mjs tests/web/offline.test.mjs tests/web/firefox.test.mjs \
+		tests/web/phone.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Every C++ file laid out as the repository's .clang-format says, by Debian 12's clang-format.
+format-check:
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build

@@ -15,13 +15,19 @@
   const TOUCH_GAP = 10;
   const TOUCH_MARGIN = 8;
   const WALL_COLUMNS = 64;
+  const TOUCH_SMALLEST = 48;
+  const TOUCH_SMALLEST_GAP = 8;
+  // The sidebar's statistics end at row 10 (view px).
+  const STATISTICS_BOTTOM = 320;
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
+  // Rows of a painted picture per task: a few milliseconds each.
+  const PAINT_ROWS = 16;
   // The standard gamepad layout's buttons the game reads: A, B, Back, Start and the d-pad.
   const PAD_BUTTONS = [0, 1, 8, 9, 12, 13, 14, 15];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
-                    FINGER_MOVE: 5, WHEEL: 6 };
+                    FINGER_MOVE: 5, WHEEL: 6, FINGER_CANCEL: 7 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
   const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter',
                              'NumpadEnter', 'Escape', 'F11', 'PageUp', 'PageDown', 'Home', 'End']);
@@ -77,6 +83,7 @@
       this.padsSeen = false;
       this.pad = { buttons: new Map(), x: 0, y: 0 };
       this.pointers = new Map();
+      this.fingers = new Set();  // the touches down, by pointer id
       this.drawn = new Set();
       this.firstFrameMs = null;
       this.onFirstFrame = null;
@@ -88,17 +95,42 @@
     // ---- the stage -----------------------------------------------------------------------
     // Sizes the canvas for the window: the usual letterboxed view, or the touch layout.
     layoutStage() {
-      const w = window.innerWidth;
-      const h = window.innerHeight;
+      // The room the safe-area insets leave (the stage's padding holds them).
+      const stage = this.canvas.parentElement;
+      const pad = { top: 0, right: 0, bottom: 0, left: 0 };
+      if (stage && window.getComputedStyle) {
+        const cs = window.getComputedStyle(stage);
+        for (const side of Object.keys(pad)) {
+          const v = parseFloat(cs['padding-' + side] || cs.getPropertyValue('padding-' + side));
+          if (v > 0) pad[side] = v;
+        }
+      }
+      const w = window.innerWidth - pad.left - pad.right;
+      const h = window.innerHeight - pad.top - pad.bottom;
       const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
       const usual = Math.min(w / VIEW_W, h / VIEW_H);
-      const column = 3 * TOUCH_BUTTON + 2 * TOUCH_GAP + 2 * TOUCH_MARGIN;
-      const scale = Math.min(h / VIEW_H, (w - column) / (VIEW_W - WALL_COLUMNS));
-      const touch = coarse && w >= h && USUAL_BUTTON * usual < SMALLEST_USUAL && scale > 0;
-      const next = touch
-        ? { button: TOUCH_BUTTON / scale, gap: TOUCH_GAP / scale, margin: TOUCH_MARGIN / scale,
-            left: Math.max(0, column / scale - WALL_COLUMNS) }
-        : { button: 0, gap: 0, margin: 0, left: 0 };
+      let next = { button: 0, gap: 0, margin: 0, left: 0 };
+      let scale = 0;
+      let button = TOUCH_BUTTON;
+      if (coarse && w >= h && USUAL_BUTTON * usual < SMALLEST_USUAL) {
+        // The roomier buttons where they fit, else the smallest that still reach 48.
+        for (const [size, gap] of [[TOUCH_BUTTON, TOUCH_GAP], [TOUCH_SMALLEST, TOUCH_SMALLEST_GAP]]) {
+          const column = 3 * size + 2 * gap + 2 * TOUCH_MARGIN;
+          const s = Math.min(h / VIEW_H, (w - column) / (VIEW_W - WALL_COLUMNS));
+          // The column holds the menu above the pad, and the sidebar ACT and SPELLS below
+          // its statistics.
+          const fits = (4 * size + 3 * gap + 2 * TOUCH_MARGIN) / s <= VIEW_H &&
+                       (2 * size + gap + 2 * TOUCH_MARGIN) / s <= VIEW_H - STATISTICS_BOTTOM;
+          if (s > 0 && fits) {
+            scale = s;
+            button = size;
+            next = { button: size / s, gap: gap / s, margin: TOUCH_MARGIN / s,
+                     left: Math.max(0, column / s - WALL_COLUMNS) };
+            break;
+          }
+        }
+      }
+      const touch = scale > 0;
       const width = Math.round(VIEW_W + next.left);
       const changed = width !== this.canvas.width;
       this.layout = next;
@@ -121,11 +153,11 @@
       root.classList.toggle('touch-layout', touch);
       if (touch) {
         // The page's full-screen button joins the column's top row, beside the menu button.
-        const left = (w - width * scale) / 2;
-        const top = (h - VIEW_H * scale) / 2;
-        root.style.setProperty('--touch-fullscreen-left', left + TOUCH_MARGIN + TOUCH_BUTTON + TOUCH_GAP + 'px');
+        const left = pad.left + (w - width * scale) / 2;
+        const top = pad.top + (h - VIEW_H * scale) / 2;
+        root.style.setProperty('--touch-fullscreen-left', left + TOUCH_MARGIN + button + TOUCH_GAP + 'px');
         root.style.setProperty('--touch-fullscreen-top', top + TOUCH_MARGIN + 'px');
-        root.style.setProperty('--touch-button', TOUCH_BUTTON + 'px');
+        root.style.setProperty('--touch-button', button + 'px');
       }
       // A resized canvas has lost its picture.
       if (changed && this.module) this.module._mirethul_repaint();
@@ -320,6 +352,38 @@
         if (key.startsWith(id + ':')) this.tints.delete(key);
       }
     }
+    // Rows of a picture the game paints itself (the parchment), as they come.
+    imagePutRows(id, y, rows, rgba) {
+      const image = this.images[id];
+      if (!image || !image.painting || rows <= 0) return;
+      const pixels = new ImageData(new Uint8ClampedArray(rgba), image.w, rows);
+      image.painting.getContext('2d').putImageData(pixels, 0, y);
+    }
+    // Paints `path` with the game's own painter, a few rows a task so that no frame waits,
+    // and shows it whole once done.
+    paintImage(path) {
+      const id = this.imageIds.get(path);
+      const image = id === undefined ? null : this.images[id];
+      if (!image || image.source || image.painting || !this.module) return;
+      image.painting = makeCanvas(image.w, image.h);
+      let y = 0;
+      const step = () => {
+        if (this.images[id] !== image) return;
+        if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, PAINT_ROWS)) {
+          image.painting = null;
+          return;
+        }
+        y += PAINT_ROWS;
+        if (y < image.h) {
+          setTimeout(step, 0);
+          return;
+        }
+        image.source = image.painting;
+        image.painting = null;
+        this.imageArrived();
+      };
+      setTimeout(step, 0);
+    }
     fontLoad(path) { return path === this.files.font && this.fontReady === true; }
     // A deferred image has its pixels now: everything is painted again.
     imageArrived() {
@@ -439,6 +503,17 @@
         return String((e && (e.name || e.message)) || e);
       }
     }
+    // Whether the browser keeps what is written (private modes, blocked or full storage refuse).
+    storageUsable() {
+      const probe = 'mirethul/.probe';
+      try {
+        window.localStorage.setItem(probe, '1');
+        window.localStorage.removeItem(probe);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }
     storageRemove(key) {
       try {
         window.localStorage.removeItem(key);
@@ -477,6 +552,7 @@
         try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
         const [x, y] = this._viewPoint(e);
         this.pointers.set(e.pointerId, [x, y]);
+        if (isFinger(e)) this.fingers.add(e.pointerId);
         if (isFinger(e)) this._pointer(POINTER.FINGER_DOWN, e.pointerId, x, y, 0, 0);
         else this._pointer(POINTER.MOUSE_DOWN, e.button, x, y, 0, 0);
       });
@@ -496,13 +572,28 @@
         if (isFinger(e)) {
           if (this.pointers.has(e.pointerId)) this._pointer(POINTER.FINGER_UP, e.pointerId, x, y, 0, 0);
           this.pointers.delete(e.pointerId);
+          this.fingers.delete(e.pointerId);
         } else {
           this._pointer(POINTER.MOUSE_UP, e.button, x, y, 0, 0);
           this.pointers.set(e.pointerId, [x, y]);
         }
       };
       canvas.addEventListener('pointerup', up);
-      canvas.addEventListener('pointercancel', up);
+      // A touch the browser or the system took back (an edge swipe, a call) lets go of what it
+      // held and is no tap; a browser that tells only through touch events takes every finger
+      // still down back.
+      const cancel = (id) => {
+        if (!this.fingers.delete(id)) return;
+        this.pointers.delete(id);
+        this._pointer(POINTER.FINGER_CANCEL, id, 0, 0, 0, 0);
+      };
+      canvas.addEventListener('pointercancel', (e) => {
+        if (isFinger(e)) cancel(e.pointerId);
+        else up(e);
+      });
+      canvas.addEventListener('touchcancel', () => {
+        for (const id of [...this.fingers]) cancel(id);
+      });
       canvas.addEventListener('wheel', (e) => {
         e.preventDefault();
         if (e.deltaY !== 0) this._pointer(POINTER.WHEEL, 0, 0, 0, 0, e.deltaY);
@@ -532,6 +623,9 @@
       window.addEventListener('focus', () => this.focus(true));
       window.addEventListener('gamepadconnected', () => { this.padsSeen = true; });
       window.addEventListener('resize', () => this.layoutStage());
+      // Insets change without a resize (a notch's side when the device turns).
+      if (window.ResizeObserver && this.canvas.parentElement)
+        new ResizeObserver(() => this.layoutStage()).observe(this.canvas.parentElement);
       if (window.matchMedia) {
         const query = window.matchMedia('(pointer: coarse)');
         if (query.addEventListener) query.addEventListener('change', () => this.layoutStage());
