@@ -1,14 +1,18 @@
 // Resident memory over a long random run of the whole application: the real SDL back end
 // headless, a player pressing random keys on every screen for half an hour of game time (60
 // frames a second). The figures are the resident set after ten minutes of play (past the
-// warm-up: every screen, font size and picture seen) and after thirty; the goal is no growth
-// between them beyond noise (under 2 MB). Caches that add an entry per distinct string (the
-// save's date on the title, messages with numbers) show here as a steady climb.
+// warm-up: every screen, font size and picture seen), after twenty and after thirty; the goal
+// is no growth between them beyond noise (under 2 MB). MIRETHUL_BENCH_TRACE=1 prints the
+// readings every two minutes of play on standard error. Caches that add an entry per distinct
+// string (the save's date on the title, messages with numbers) show here as a steady climb.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/random.h"
@@ -32,6 +36,13 @@ double resident_mib() {
         return 0.0;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
+}
+
+// The heap bytes in use, in MiB: what the program holds, apart from how the allocator lays
+// it out in pages.
+double heap_mib() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // A player who never stops: walks in random directions for random spans, acts, flees, opens
@@ -112,23 +123,84 @@ void BM_LongPlayResidentMemory(benchmark::State& state) {
     const int64_t total = state.range(1) * FRAMES_PER_MINUTE;
     double at_warm = 0.0;
     double at_end = 0.0;
+    double heap_warm = 0.0;
+    double heap_end = 0.0;
+    double at_middle = 0.0;
+    const int64_t middle = (warm + total) / 2;
     for (auto _ : state) {
         for (int64_t frame = 0; frame < total; ++frame) {
             player.step(app);
             app.frame(FRAME);
-            if (frame + 1 == warm)
+            if (frame + 1 == warm) {
                 at_warm = resident_mib();
+                heap_warm = heap_mib();
+            }
+            if (frame + 1 == middle)
+                at_middle = resident_mib();
+            if (std::getenv("MIRETHUL_BENCH_TRACE") && frame % (2 * FRAMES_PER_MINUTE) == 0)
+                std::fprintf(
+                    stderr, "minute %lld: rss %.1f heap %.1f texts %zu timers %zu children %zu\n",
+                    static_cast<long long>(frame / FRAMES_PER_MINUTE), resident_mib(), heap_mib(),
+                    app.canvas().texts_kept(), app.timer_count(), app.child_count());
         }
         at_end = resident_mib();
+        heap_end = heap_mib();
     }
     state.counters["rss_mib_early"] = at_warm;
+    state.counters["rss_mib_middle"] = at_middle;
     state.counters["rss_mib_late"] = at_end;
     state.counters["growth_mib"] = at_end - at_warm;
+    state.counters["heap_mib_early"] = heap_warm;
+    state.counters["heap_mib_late"] = heap_end;
     state.counters["goal_growth_mib"] = 2;
     state.counters["texts_kept"] = static_cast<double>(app.canvas().texts_kept());
     state.counters["text_mib"] = static_cast<double>(app.canvas().text_bytes()) / (1024.0 * 1024.0);
     Random::set_entropy_source(nullptr);
 }
+
+// What the longest page's texts take: the instructions scrolled from top to bottom and the
+// credits after them, on a fresh canvas. The bounds on kept texts must hold this with room.
+void BM_PageTextBytes(benchmark::State& state) {
+    std::unique_ptr<SdlBenchApp> bench = SdlBenchApp::create();
+    if (!bench) {
+        state.SkipWithError("SDL did not start");
+        return;
+    }
+    SdlApp& app = bench->app;
+    app.start();
+    size_t most_white = 0;
+    size_t most_tinted = 0;
+    for (auto _ : state) {
+        for (int page = 0; page < 2; ++page) {
+            app.translator().hold(Action::UI_DOWN);
+            app.translator().release(Action::UI_DOWN);
+            app.deliver_input();
+            app.frame(FRAME);
+            app.translator().hold(Action::UI_ACTION);
+            app.translator().release(Action::UI_ACTION);
+            app.deliver_input();
+            for (int step = 0; step < 400; ++step) {
+                if (step % 4 == 0) {
+                    app.translator().key_down(SDLK_DOWN, false);
+                    app.translator().key_up(SDLK_DOWN);
+                    app.deliver_input();
+                }
+                app.frame(FRAME);
+                most_white = std::max(most_white, app.canvas().text_bytes());
+                most_tinted = std::max(most_tinted, app.canvas().tinted_text_bytes());
+            }
+            app.translator().key_down(SDLK_ESCAPE, false);
+            app.translator().key_up(SDLK_ESCAPE);
+            app.deliver_input();
+            app.frame(FRAME);
+        }
+    }
+    state.counters["text_mib"] = static_cast<double>(most_white) / (1024.0 * 1024.0);
+    state.counters["tinted_mib"] = static_cast<double>(most_tinted) / (1024.0 * 1024.0);
+    state.counters["texts_kept"] = static_cast<double>(app.canvas().texts_kept());
+}
+BENCHMARK(BM_PageTextBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Minutes of play: the early reading, then the late one.
 BENCHMARK(BM_LongPlayResidentMemory)->Args({10, 30})->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "spells.h"
 
 namespace {
 
@@ -36,13 +37,30 @@ const std::vector<const char*> MISS_MESSAGES = {
 
 }  // namespace
 
+Combat::Combat(Player& p, std::vector<Enemy>& enemies, size_t index, MessageSink message_cb,
+               bool player_attacks_first)
+    : _message_callback(std::move(message_cb)),
+      player(p),
+      player_initiated(player_attacks_first),
+      player_original_pos(p.pos),
+      enemy_original_pos(enemies[index].pos),
+      _enemies(&enemies),
+      _enemy_index(index) {
+    _begin();
+}
+
 Combat::Combat(Player& p, Enemy& e, MessageSink message_cb, bool player_attacks_first)
     : _message_callback(std::move(message_cb)),
       player(p),
-      enemy(e),
       player_initiated(player_attacks_first),
       player_original_pos(p.pos),
-      enemy_original_pos(e.pos) {
+      enemy_original_pos(e.pos),
+      _lone_enemy(&e) {
+    _begin();
+}
+
+void Combat::_begin() {
+    Enemy& enemy = get_enemy();
     if (player_initiated)
         player.pos = enemy.pos;
     else
@@ -64,13 +82,18 @@ bool Combat::update(double delta) {
 }
 
 void Combat::_process_round() {
+    Enemy& enemy = get_enemy();
     ++rounds_fought;
+    last_blow = Blow::NONE;
+    last_damage = 0;
     int64_t player_roll = rng().range_int(1, 20) + player.battle_skill;
     int64_t enemy_roll = rng().range_int(1, 20) + enemy.battle_skill;
     const std::string& name = enemy.display_name;
 
     if (player_roll > enemy_roll) {
         int64_t damage = _calculate_damage(player_roll - enemy_roll);
+        last_blow = Blow::HERO;
+        last_damage = damage;
         if (enemy.take_damage(damage)) {
             _on_enemy_defeated(damage);
             return;
@@ -81,8 +104,11 @@ void Combat::_process_round() {
         // Drawn before the shield is looked at, so the draws do not depend on it.
         int64_t damage = _calculate_damage(enemy_roll - player_roll);
         if (player.is_shielded) {
+            last_blow = Blow::SHIELD;
             _send_message(fill("Your shield absorbs the %s's attack!", {name}), Colors::CYAN);
         } else {
+            last_blow = Blow::MONSTER;
+            last_damage = damage;
             bool died = player.take_damage(damage);
             _send_message(fill("The %s hits you for %d damage!", {name, num(damage)}),
                           Colors::INDIAN_RED);
@@ -115,6 +141,7 @@ void Combat::_check_auto_heal() {
 }
 
 void Combat::_on_enemy_defeated(int64_t killing_blow_damage) {
+    const Enemy& enemy = get_enemy();
     is_fighting = false;
     result = CombatResult::PLAYER_VICTORY;
     bool leveled = player.gain_xp(enemy.xp_value);
@@ -136,32 +163,24 @@ void Combat::_drop_loot() {
         pending_loot = {"potion", "", Color{}};
         return;
     }
-    switch (rng().next_u32() % 3) {
-        case 0:
-            ++player.spell_shield;
-            pending_loot = {"spell", "Shield", Colors::CYAN};
-            break;
-        case 1:
-            ++player.spell_teleport;
-            pending_loot = {"spell", "Teleport", Colors::MEDIUM_PURPLE};
-            break;
-        default:
-            ++player.spell_regeneration;
-            pending_loot = {"spell", "Regeneration", Colors::LIGHT_GREEN};
-            break;
-    }
+    // The scrolls a monster carries, by their shares in the spells' order.
+    const int64_t draw = static_cast<int64_t>(rng().next_u32() % fight_scroll_shares());
+    const SpellKind& spell = SPELLS[spell_for_share<&SpellKind::fight_weight>(draw)];
+    player.*spell.charges += 1;
+    pending_loot = {"spell", spell.scroll_name, spell.colour};
 }
 
 void Combat::_on_player_defeated() {
     is_fighting = false;
     result = CombatResult::PLAYER_DEFEATED;
-    _send_message(fill("Slain by the %s! Press ACT to restart...", {enemy.display_name}),
+    _send_message(fill("Slain by the %s! Press ACT to restart...", {get_enemy().display_name}),
                   Colors::RED);
 }
 
-bool Combat::_attempt_flee() {
+bool Combat::attempt_flee() {
     if (!is_fighting)
         return true;
+    const Enemy& enemy = get_enemy();
     double chance = BASE_FLEE_CHANCE;
     if (player.battle_skill > enemy.battle_skill)
         chance += FLEE_SKILL_BONUS;
@@ -196,6 +215,7 @@ LootRecord Combat::get_pending_loot() {
 std::string Combat::get_status() const {
     if (!is_fighting)
         return "";
+    const Enemy& enemy = get_enemy();
     return fill("Fighting %s (HP: %d/%d)", {enemy.display_name, num(enemy.hp), num(enemy.max_hp)});
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const EnemyStats& stats_of(EnemyType type) {
+const EnemyKind& stats_of(EnemyType type) {
     return ENEMY_DATA[static_cast<size_t>(type)];
 }
 
@@ -19,7 +19,7 @@ Enemy::Enemy(EnemyType enemy_type, int64_t dungeon_level, int64_t player_battle_
       display_name(stats_of(enemy_type).name),
       display_char(stats_of(enemy_type).letter),
       spawn_level(dungeon_level) {
-    const EnemyStats& base = stats_of(enemy_type);
+    const EnemyKind& base = stats_of(enemy_type);
     const int64_t depth = dungeon_level;
     double depth_multiplier = 1.0 + static_cast<double>(depth - 1) * 0.1;
 
@@ -42,7 +42,7 @@ Enemy::Enemy(EnemyType enemy_type, int64_t dungeon_level, int64_t player_battle_
     int64_t gold_roll = rng().range_int(5, 15);
     gold_drop = static_cast<int64_t>(static_cast<double>(gold_roll + 2 * depth) * (1.0 + power));
 
-    sight_range = enemy_type == EnemyType::ASSASSIN ? ASSASSIN_SIGHT_RANGE : SIGHT_RANGE;
+    sight_range = base.sight_range;
 }
 
 bool Enemy::take_damage(int64_t amount) {
@@ -66,7 +66,7 @@ std::string Enemy::get_stat_summary() const {
 std::vector<EnemyType> Enemy::get_spawnable_types(int64_t dungeon_level) {
     std::vector<EnemyType> types;
     for (int64_t kind = 0; kind < ENEMY_TYPE_COUNT; ++kind) {
-        const SpawnRange& range = SPAWN_LEVELS[static_cast<size_t>(kind)];
+        const SpawnRange& range = ENEMY_DATA[static_cast<size_t>(kind)].depths;
         if (dungeon_level >= range.min_level && dungeon_level <= range.max_level)
             types.push_back(static_cast<EnemyType>(kind));
     }

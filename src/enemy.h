@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_config.h"
@@ -24,55 +25,92 @@ enum class EnemyType : int64_t {
     WIZARD = 10,
 };
 
-inline constexpr int64_t ENEMY_TYPE_COUNT = 11;
-
-struct EnemyStats {
-    const char* name;
-    int64_t base_hp;
-    int64_t base_skill;
-    int64_t base_xp;
-    const char* letter;
-};
-
-// Base statistics, indexed by EnemyType.
-inline constexpr std::array<EnemyStats, ENEMY_TYPE_COUNT> ENEMY_DATA{{
-    {"Slime", 10, 6, 10, "s"},
-    {"Spider", 8, 8, 15, "x"},
-    {"Goblin", 12, 9, 20, "g"},
-    {"Orc", 16, 10, 30, "o"},
-    {"Skeleton", 14, 11, 35, "k"},
-    {"Ogre", 24, 11, 50, "O"},
-    {"Gargoyle", 18, 13, 60, "G"},
-    {"Werebear", 28, 14, 80, "W"},
-    {"Wraith", 16, 16, 100, "w"},
-    {"Assassin", 12, 18, 120, "A"},
-    {"Wizard", 14, 17, 150, "Z"},
-}};
-
 struct SpawnRange {
     int64_t min_level;
     int64_t max_level;
 };
 
-// The depths at which each kind is made, both ends included; indexed by EnemyType.
-inline constexpr std::array<SpawnRange, ENEMY_TYPE_COUNT> SPAWN_LEVELS{{
-    {1, 5},
-    {1, 7},
-    {2, 8},
-    {3, 10},
-    {4, 12},
-    {6, 14},
-    {8, 16},
-    {10, 18},
-    {12, 20},
-    {14, 20},
-    {16, 20},
-}};
+// Everything that makes one kind of monster: a new kind is one more row (and its sprite in
+// tools/sprites/monsters.txt, drawn into assets/ by `make assets`).
+struct EnemyKind {
+    EnemyType type;
+    const char* name;    // in messages and on the instructions page
+    const char* letter;  // drawn on the map when the sprite is missing
+    int64_t base_hp;
+    int64_t base_skill;
+    int64_t base_xp;
+    SpawnRange depths;  // where the kind is made, both ends included
+    int64_t sight_range;
+    const char* sprite;       // assets/<sprite>.png
+    const char* description;  // a few words under its picture on the instructions page
+};
+
+// One row per kind, in EnemyType order.
+inline constexpr auto ENEMY_DATA = std::to_array<EnemyKind>({
+    {EnemyType::SLIME, "Slime", "s", 10, 6, 10, {1, 5}, 3, "slime", "oozes, slow to hurt"},
+    {EnemyType::SPIDER, "Spider", "x", 8, 8, 15, {1, 7}, 3, "spider", "quick, fragile"},
+    {EnemyType::GOBLIN, "Goblin", "g", 12, 9, 20, {2, 8}, 3, "goblin", "sly and greedy"},
+    {EnemyType::ORC, "Orc", "o", 16, 10, 30, {3, 10}, 3, "orc", "a brute with an axe"},
+    {EnemyType::SKELETON, "Skeleton", "k", 14, 11, 35, {4, 12}, 3, "skeleton", "restless bones"},
+    {EnemyType::OGRE, "Ogre", "O", 24, 11, 50, {6, 14}, 3, "ogre", "huge, hard to fell"},
+    {EnemyType::GARGOYLE, "Gargoyle", "G", 18, 13, 60, {8, 16}, 3, "gargoyle", "living stone"},
+    {EnemyType::WEREBEAR, "Werebear", "W", 28, 14, 80, {10, 18}, 3, "werebear", "claws and fury"},
+    {EnemyType::WRAITH, "Wraith", "w", 16, 16, 100, {12, 20}, 3, "wraith", "a cold shade"},
+    {EnemyType::ASSASSIN,
+     "Assassin",
+     "A",
+     12,
+     18,
+     120,
+     {14, 20},
+     5,
+     "assassin",
+     "sees you from afar"},
+    {EnemyType::WIZARD, "Wizard", "Z", 14, 17, 150, {16, 20}, 3, "wizard", "deadly skill"},
+});
+
+inline constexpr int64_t ENEMY_TYPE_COUNT = static_cast<int64_t>(ENEMY_DATA.size());
+
+// Each row stands at its kind's number, which is what a save stores.
+consteval bool rows_follow_the_kinds() {
+    for (size_t i = 0; i < ENEMY_DATA.size(); ++i) {
+        if (static_cast<size_t>(ENEMY_DATA[i].type) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rows_follow_the_kinds(), "ENEMY_DATA must list the kinds in EnemyType order");
+
+// Every depth of the dungeon makes at least one kind.
+consteval bool every_depth_has_a_kind() {
+    for (int64_t depth = 1; depth <= 20; ++depth) {
+        bool found = false;
+        for (const EnemyKind& kind : ENEMY_DATA)
+            found = found || (depth >= kind.depths.min_level && depth <= kind.depths.max_level);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(every_depth_has_a_kind(), "a depth without monsters");
+
+// The map tells kinds apart by their letters.
+consteval bool letters_are_distinct() {
+    for (size_t i = 0; i < ENEMY_DATA.size(); ++i) {
+        for (size_t j = i + 1; j < ENEMY_DATA.size(); ++j) {
+            if (std::string_view(ENEMY_DATA[i].letter) == std::string_view(ENEMY_DATA[j].letter))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(letters_are_distinct(), "two kinds share a letter");
 
 class Enemy {
   public:
     static constexpr int64_t SIGHT_RANGE = 3;
-    static constexpr int64_t ASSASSIN_SIGHT_RANGE = 5;
+    static constexpr int64_t ASSASSIN_SIGHT_RANGE =
+        ENEMY_DATA[static_cast<size_t>(EnemyType::ASSASSIN)].sight_range;
 
     // Scales the kind's statistics to the depth and to how far the hero exceeds a hero
     // expected at that depth; draws the gold (one draw).

@@ -148,8 +148,9 @@ void GameScreen::update(double delta) {
     _update_healing(delta);
 
     if (_is_fight_active()) {
+        _update_hit_flash(delta);
         if (current_combat->update(delta))
-            _host.request_redraw();
+            _on_round_fought();
         if (!current_combat->is_active())
             _on_combat_ended();
         return;
@@ -284,8 +285,10 @@ bool GameScreen::_step_to(const GridPos& target) {
     _check_tile_interactions();
     if (dungeon && player.pos == dungeon->stairs_pos) {
         // Space is a fixed key of the act, so it is always the one to name.
-        show_message(_host.input().pad_in_use() ? "Stairs down: press A or tap ACT to descend"
-                                                : "Stairs down: press Space or tap ACT to descend",
+        const Input& input = _host.input();
+        show_message(input.pad_in_use()     ? "Stairs down: press A or tap ACT to descend"
+                     : input.touch_screen() ? "Stairs down: press Space or tap ACT to descend"
+                                            : "Stairs down: press Space or click ACT to descend",
                      Colors::CYAN);
     }
     if (!_is_on_temple())
@@ -395,22 +398,8 @@ void GameScreen::show_touch_controls() {
 }
 
 void GameScreen::cast_spell(int64_t spell) {
-    switch (spell) {
-        case SpellMenu::SHIELD:
-            _cast_shield();
-            return;
-        case SpellMenu::TELEPORT:
-            _cast_teleport();
-            return;
-        case SpellMenu::REGENERATION:
-            _cast_regeneration();
-            return;
-        case SpellMenu::INVISIBILITY:
-            _cast_invisibility();
-            return;
-        default:
-            return;
-    }
+    if (spell >= 0)
+        _cast_spell(static_cast<size_t>(spell));
 }
 
 void GameScreen::_quit_to_title() {

@@ -52,6 +52,11 @@ class GameScreen : public Screen, private GameActions {
     static constexpr double MUSIC_VOLUME_DB = -6.0;
     // How long an answer to the player keeps the message row before a fight's news replaces it.
     static constexpr double ANSWER_HOLD = 1.0;
+    // How long the fighter struck by a round flashes and shows the damage.
+    static constexpr double HIT_FLASH_DURATION = 0.6;
+    // In a fight each fighter is drawn this far to its side of the shared cell.
+    static constexpr double FIGHT_SHIFT = 11.0;
+    static constexpr int FIGHT_NUMBER_SIZE = 16;
     static constexpr const char* DUNGEON_TRACK = "assets/dungeon.ogg";
     static constexpr const char* VICTORY_TRACK = "assets/victory.ogg";
 
@@ -166,10 +171,16 @@ class GameScreen : public Screen, private GameActions {
     void _check_tile_interactions();
     void _open_chest();
     void _activate_clairvoyance();
+    // Casts the spell of that row of SPELLS: refused during a fight, nothing without a charge.
+    void _cast_spell(size_t spell);
     void _cast_shield();
     void _cast_teleport();
     void _cast_regeneration();
     void _cast_invisibility();
+    void _shield_effect();
+    void _teleport_effect();
+    void _regeneration_effect();
+    void _invisibility_effect();
     void _descend();
 
     // What the overlays may ask of the game (game.cpp).
@@ -211,7 +222,20 @@ class GameScreen : public Screen, private GameActions {
     void _draw_sword(Canvas& canvas, int64_t grid_x, int64_t grid_y);
     void _draw_gold(Canvas& canvas, int64_t grid_x, int64_t grid_y);
     void _draw_enemy(Canvas& canvas, const Enemy& enemy);
+    // Where the two fighters of the active fight stand: the cell and each one's drawn origin.
+    struct FightLayout {
+        Vec2 cell;
+        Vec2 hero;
+        Vec2 enemy;
+    };
+    FightLayout _fight_layout() const;
+    // The hero at its side of the fight's cell, the mark of the fight and the last blow.
+    void _draw_fight(Canvas& canvas);
     const Texture& _get_enemy_sprite(EnemyType enemy_type) const;
+    // A round was fought: the struck fighter flashes and shows the damage.
+    void _on_round_fought();
+    // Runs the flash down; it repaints while it shows and once when it ends.
+    void _update_hit_flash(double delta);
     void _load_textures();
 
     Host& _host;
@@ -231,6 +255,10 @@ class GameScreen : public Screen, private GameActions {
     std::vector<Texture> _enemy_sprites;
     Texture _no_texture;
     GridPos _prev_player_pos = NO_POS;
+    // The last blow of the fight, shown on the one it struck for HIT_FLASH_DURATION.
+    double _hit_flash = 0.0;
+    Blow _hit_blow = Blow::NONE;
+    int64_t _hit_damage = 0;
     // Scratch lists of the monster turn, kept so a turn on the idle clock allocates nothing.
     std::vector<GridPos> _occupied;
     std::vector<GridPos> _directions;

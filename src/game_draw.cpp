@@ -1,6 +1,9 @@
 // Painting the dungeon area, the sidebar, the message row and the open overlays.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "game.h"
 #include "ui/ui_common.h"
@@ -9,11 +12,6 @@ using GameConfig::TILE_SIZE;
 
 namespace {
 constexpr Color BACKGROUND{0.05, 0.05, 0.07, 1.0};
-constexpr const char* ENEMY_SPRITE_PATHS[] = {
-    "assets/slime.png",    "assets/spider.png",   "assets/goblin.png",   "assets/orc.png",
-    "assets/skeleton.png", "assets/ogre.png",     "assets/gargoyle.png", "assets/werebear.png",
-    "assets/wraith.png",   "assets/assassin.png", "assets/wizard.png",
-};
 
 // Text of a grid row (the message row, the sidebar, a glyph on a cell) sits inside its row.
 double row_baseline(Canvas& canvas, const Font& font, double row_top) {
@@ -32,8 +30,8 @@ void GameScreen::_load_textures() {
     _gold_texture = res.load_texture("assets/gold.png");
     _chest_texture = res.load_texture("assets/chest.png");
     _enemy_sprites.clear();
-    for (const char* path : ENEMY_SPRITE_PATHS)
-        _enemy_sprites.push_back(res.load_texture(path));
+    for (const EnemyKind& kind : ENEMY_DATA)
+        _enemy_sprites.push_back(res.load_texture(std::string("assets/") + kind.sprite + ".png"));
 }
 
 void GameScreen::draw(Canvas& canvas) {
@@ -77,12 +75,75 @@ void GameScreen::_draw_game_world(Canvas& canvas) {
         if (fog.is_revealed(chest))
             _draw_tile_texture(canvas, _chest_texture, chest.x, chest.y);
     }
+    if (_is_fight_active()) {
+        // The mark of the fight, under both fighters: the cell framed in the colour of the
+        // fight's opening message.
+        const Vec2 cell = GameConfig::grid_to_pixel(player.pos.x, player.pos.y);
+        canvas.draw_rect_outline({cell.x + 1, cell.y + 1, TILE_SIZE - 2.0, TILE_SIZE - 2.0},
+                                 Colors::ORANGE.with_alpha(0.85), 2.0);
+    }
     _draw_travel_mark(canvas);
     for (const Enemy& enemy : d.enemies) {
         if (enemy.is_alive && fog.is_revealed(enemy.pos))
             _draw_enemy(canvas, enemy);
     }
+    if (_is_fight_active()) {
+        _draw_fight(canvas);
+        return;
+    }
     _draw_tile_texture(canvas, _hero_texture, player.pos.x, player.pos.y);
+}
+
+GameScreen::FightLayout GameScreen::_fight_layout() const {
+    // The one who stepped in keeps the side it came from, so the fight reads as the step
+    // that started it; a step straight up or down puts the hero on the left.
+    const bool hero_moved = current_combat->was_player_initiated();
+    const GridPos came_from = hero_moved ? current_combat->get_player_original_pos()
+                                         : current_combat->get_enemy_original_pos();
+    const bool from_right = came_from.x > player.pos.x;
+    const bool hero_right = hero_moved ? from_right : (came_from.x < player.pos.x);
+    const Vec2 cell = GameConfig::grid_to_pixel(player.pos.x, player.pos.y);
+    const Vec2 left{cell.x - FIGHT_SHIFT, cell.y};
+    const Vec2 right{cell.x + FIGHT_SHIFT, cell.y};
+    return {cell, hero_right ? right : left, hero_right ? left : right};
+}
+
+void GameScreen::_draw_fight(Canvas& canvas) {
+    const FightLayout layout = _fight_layout();
+    const double flash = _hit_flash > 0.0 ? _hit_flash / HIT_FLASH_DURATION : 0.0;
+    const bool hero_struck = _hit_blow == Blow::MONSTER || _hit_blow == Blow::SHIELD;
+    // The hero in front, at its side of the cell; struck, it flashes (cyan when the shield
+    // caught the blow) by a second, additive copy.
+    if (_hero_texture) {
+        const Vec2 at{layout.hero.x + (TILE_SIZE - _hero_texture->width) / 2.0,
+                      layout.hero.y + (TILE_SIZE - _hero_texture->height) / 2.0};
+        canvas.draw_texture(_hero_texture, at);
+        if (hero_struck && flash > 0.0) {
+            const double c = 1.0 + 1.5 * flash;
+            const Color glow =
+                _hit_blow == Blow::SHIELD ? Color{1.0, c, c, 1.0} : Color{c, c, c, 1.0};
+            canvas.draw_texture_rect(
+                _hero_texture,
+                {at.x, at.y, double(_hero_texture->width), double(_hero_texture->height)}, glow);
+        }
+    }
+    if (flash <= 0.0)
+        return;
+    // The damage over the one it struck, rising and fading; "0" when the shield took it.
+    char number[24];
+    std::snprintf(number, sizeof number, "-%lld", static_cast<long long>(_hit_damage));
+    const std::string_view text = _hit_blow == Blow::SHIELD ? std::string_view("0") : number;
+    const Vec2 over = hero_struck ? layout.hero : layout.enemy;
+    const Color colour = _hit_blow == Blow::SHIELD ? Colors::CYAN
+                         : hero_struck             ? Colors::INDIAN_RED
+                                                   : Colors::GOLD;
+    const Vec2 size = canvas.measure_text(_font, text, FIGHT_NUMBER_SIZE);
+    const double rise = (1.0 - flash) * 8.0;
+    const Vec2 at{over.x + (TILE_SIZE - size.x) / 2.0, over.y + 4.0 - rise};
+    const double alpha = std::min(1.0, 2.0 * flash);
+    canvas.draw_text(_font, text, {at.x + 1, at.y + 1}, FIGHT_NUMBER_SIZE,
+                     Colors::BLACK.with_alpha(alpha));
+    canvas.draw_text(_font, text, at, FIGHT_NUMBER_SIZE, colour.with_alpha(alpha));
 }
 
 void GameScreen::_draw_sidebar(Canvas& canvas) {
@@ -99,7 +160,8 @@ void GameScreen::_draw_sidebar(Canvas& canvas) {
         _draw_text_at(canvas, line, column, r, Colors::GRAY);
     };
     _draw_text_at(canvas, "The Hero", column, 1, Colors::GRAY);
-    row(2, "HP: %lld/%lld", player.hp, player.max_hp);
+    // A killing blow takes the hit points below 0; the sidebar shows none left, not a debt.
+    row(2, "HP: %lld/%lld", std::max<int64_t>(player.hp, 0), player.max_hp);
     row(3, "Lvl: %lld", player.level, 0);
     row(4, "XP: %lld%%", percent, 0);
     row(5, "Gold: %lld", player.gold, 0);
@@ -205,6 +267,10 @@ void GameScreen::_draw_gold(Canvas& canvas, int64_t grid_x, int64_t grid_y) {
 }
 
 void GameScreen::_draw_enemy(Canvas& canvas, const Enemy& enemy) {
+    const bool fighting = _is_fight_active() && &current_combat->get_enemy() == &enemy;
+    // In a fight the monster stands at its side of the cell it shares with the hero.
+    const Vec2 origin =
+        fighting ? _fight_layout().enemy : GameConfig::grid_to_pixel(enemy.pos.x, enemy.pos.y);
     const Texture& sprite = _get_enemy_sprite(enemy.type);
     if (!sprite) {
         Color color = Colors::ORANGE;
@@ -212,16 +278,27 @@ void GameScreen::_draw_enemy(Canvas& canvas, const Enemy& enemy) {
             color = Colors::LIME_GREEN;
         if (enemy.battle_skill > player.battle_skill + 5)
             color = Colors::INDIAN_RED;
-        _draw_tile_char(canvas, enemy.display_char, enemy.pos.x, enemy.pos.y, color);
+        Vec2 size = canvas.measure_text(_font, enemy.display_char, int(TILE_SIZE));
+        canvas.draw_text(
+            _font, enemy.display_char,
+            {origin.x + (TILE_SIZE - size.x) / 2.0, row_baseline(canvas, _font, origin.y)},
+            int(TILE_SIZE), color);
         return;
     }
     Color modulate = Colors::WHITE;
-    if (_is_fight_active() && &current_combat->get_enemy() == &enemy) {
+    if (fighting) {
+        // The fight's monster pulses; struck by the last round, it flashes brighter.
         double p = 0.5 + 0.5 * std::sin(anim_time * 8.0);
         double c = 1.0 + 0.5 * p;
+        if (_hit_blow == Blow::HERO && _hit_flash > 0.0)
+            c = 1.0 + 1.5 * (_hit_flash / HIT_FLASH_DURATION) + 0.5;
         modulate = {c, c, c, 1.0};
     }
-    _draw_tile_texture_modulated(canvas, sprite, enemy.pos.x, enemy.pos.y, modulate);
+    canvas.draw_texture_rect(sprite,
+                             {origin.x + (TILE_SIZE - sprite->width) / 2.0,
+                              origin.y + (TILE_SIZE - sprite->height) / 2.0, double(sprite->width),
+                              double(sprite->height)},
+                             modulate);
 }
 
 const Texture& GameScreen::_get_enemy_sprite(EnemyType enemy_type) const {

@@ -3,6 +3,19 @@
 #include "save_manager.h"
 
 namespace {
+
+const char* blow_name(Blow blow) {
+    switch (blow) {
+        case Blow::HERO:
+            return "HERO";
+        case Blow::MONSTER:
+            return "MONSTER";
+        case Blow::SHIELD:
+            return "SHIELD";
+        default:
+            return "NONE";
+    }
+}
 nlohmann::json pos_json(const GridPos& p) {
     return nlohmann::json::array({p.x, p.y});
 }
@@ -104,6 +117,9 @@ void GameScreen::dump_state(nlohmann::json& out) const {
         combat["player_initiated"] = current_combat->was_player_initiated();
         combat["round_timer"] = current_combat->round_timer;
         combat["rounds_fought"] = current_combat->rounds_fought;
+        combat["last_blow"] = blow_name(current_combat->last_blow);
+        combat["last_damage"] = current_combat->last_damage;
+        combat["hit_flash"] = _hit_flash;
         game["combat"] = combat;
     } else {
         game["combat"] = nullptr;

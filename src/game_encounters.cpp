@@ -66,20 +66,48 @@ void GameScreen::_start_combat(Enemy& enemy, bool player_initiated) {
         message_timer = 0.0;
     }
     touch_controls.set_fleeing(true);
+    _hit_flash = 0.0;
+    _hit_blow = Blow::NONE;
     if (player.is_invisible) {
         player.is_invisible = false;
         show_message("Combat breaks your invisibility!", Colors::ORANGE);
     }
-    current_combat = std::make_unique<Combat>(
-        player, enemy,
-        [this](const std::string& text, const Color& color, bool immediate) {
-            show_message(text, color, immediate);
-        },
-        player_initiated);
+    MessageSink sink = [this](const std::string& text, const Color& color, bool immediate) {
+        show_message(text, color, immediate);
+    };
+    // The fight names the monster by its place in the floor's list, which a spawn may grow.
+    std::vector<Enemy>& enemies = dungeon->enemies;
+    size_t index = 0;
+    while (index < enemies.size() && &enemies[index] != &enemy)
+        ++index;
+    if (index < enemies.size())
+        current_combat =
+            std::make_unique<Combat>(player, enemies, index, std::move(sink), player_initiated);
+    else
+        current_combat = std::make_unique<Combat>(player, enemy, std::move(sink), player_initiated);
     _host.request_redraw();
 }
 
+void GameScreen::_on_round_fought() {
+    _hit_blow = current_combat->last_blow;
+    _hit_damage = current_combat->last_damage;
+    _hit_flash = _hit_blow == Blow::NONE ? 0.0 : HIT_FLASH_DURATION;
+    _host.request_redraw();
+}
+
+void GameScreen::_update_hit_flash(double delta) {
+    if (_hit_flash <= 0.0)
+        return;
+    _hit_flash -= delta;
+    if (GameConfig::timer_expired(_hit_flash))
+        _hit_flash = 0.0;
+    // The number rises and fades while it shows; the last repaint takes it away.
+    _host.request_animation_redraw();
+}
+
 void GameScreen::_on_combat_ended() {
+    _hit_flash = 0.0;
+    _hit_blow = Blow::NONE;
     if (!current_combat)
         return;
     CombatResult result = current_combat->get_result();

@@ -3,6 +3,7 @@
 
 #include "game.h"
 #include "platform/random.h"
+#include "spells.h"
 
 namespace {
 std::string format_int(const char* pattern, int64_t value) {
@@ -74,37 +75,23 @@ void GameScreen::_open_chest() {
     } else {
         int64_t gold = rng().range_int(10, 30);
         player.gold += gold;
-        switch (rng().next_u32() % 6) {
-            case 0:
-                player.spell_shield += 1;
-                post_answer(format_int("You found a Shield scroll and %lld gold!", gold),
-                            Colors::CYAN);
-                break;
-            case 1:
-                player.spell_teleport += 1;
-                post_answer(format_int("You found a Teleport scroll and %lld gold!", gold),
-                            Colors::MEDIUM_PURPLE);
-                break;
-            case 2:
-                player.spell_regeneration += 1;
-                post_answer(format_int("You found a Regeneration scroll and %lld gold!", gold),
-                            Colors::LIGHT_GREEN);
-                break;
-            case 3:
-                player.spell_invisibility += 1;
-                post_answer(format_int("You found an Invisibility scroll and %lld gold!", gold),
-                            Colors::LIGHT_BLUE);
-                break;
-            case 4:
-                fog.reveal_all(dungeon->walkable_tiles);
-                post_answer(format_int("Magic Map revealed! Also found %lld gold!", gold),
-                            Colors::GOLD);
-                break;
-            default:
-                _activate_clairvoyance();
-                post_answer(format_int("Clairvoyance! Also found %lld gold!", gold),
-                            Colors::MEDIUM_ORCHID);
-                break;
+        // The scrolls' shares first, in the spells' order, then the map and the clairvoyance.
+        const int64_t draw = static_cast<int64_t>(rng().next_u32() % chest_treasure_shares());
+        const size_t spell = spell_for_share<&SpellKind::chest_weight>(draw);
+        if (spell < SPELL_COUNT) {
+            const SpellKind& kind = SPELLS[spell];
+            player.*kind.charges += 1;
+            post_answer(std::string("You found ") + kind.article + " " + kind.scroll_name +
+                            format_int(" scroll and %lld gold!", gold),
+                        kind.colour);
+        } else if (draw == chest_treasure_shares() - CHEST_OTHER_TREASURES) {
+            fog.reveal_all(dungeon->walkable_tiles);
+            post_answer(format_int("Magic Map revealed! Also found %lld gold!", gold),
+                        Colors::GOLD);
+        } else {
+            _activate_clairvoyance();
+            post_answer(format_int("Clairvoyance! Also found %lld gold!", gold),
+                        Colors::MEDIUM_ORCHID);
         }
     }
     _host.request_redraw();
@@ -125,56 +112,64 @@ void GameScreen::_activate_clairvoyance() {
     fog.reveal_points_of_interest(points);
 }
 
-void GameScreen::_cast_shield() {
+void GameScreen::_cast_spell(size_t spell) {
+    // What each spell does once its charge is spent, in the order of SPELLS.
+    static constexpr std::array SPELL_EFFECTS = {
+        &GameScreen::_shield_effect,
+        &GameScreen::_teleport_effect,
+        &GameScreen::_regeneration_effect,
+        &GameScreen::_invisibility_effect,
+    };
+    static_assert(SPELL_EFFECTS.size() == SPELL_COUNT, "every spell needs its effect");
+    if (spell >= SPELL_COUNT)
+        return;
     if (_is_fight_active()) {
         post_answer("Can't cast spells during combat!", Colors::ORANGE);
         return;
     }
-    if (player.cast_shield()) {
-        post_answer("Shield activated! You are protected for one fight.", Colors::CYAN);
-    }
+    if ((player.*SPELLS[spell].cast)())
+        (this->*SPELL_EFFECTS[spell])();
     _host.request_redraw();
+}
+
+void GameScreen::_cast_shield() {
+    _cast_spell(SpellMenu::SHIELD);
 }
 
 void GameScreen::_cast_teleport() {
-    if (_is_fight_active()) {
-        post_answer("Can't cast spells during combat!", Colors::ORANGE);
-        return;
-    }
-    if (player.cast_teleport()) {
-        std::vector<GridPos> excluded{player.pos, dungeon->stairs_pos, dungeon->temple_pos};
-        for (const GridPos& p : dungeon->get_enemy_positions())
-            excluded.push_back(p);
-        player.pos = dungeon->pick_random_walkable(excluded);
-        fog.reveal_around(player.pos);
-        post_answer("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
-    }
-    _host.request_redraw();
+    _cast_spell(SpellMenu::TELEPORT);
 }
 
 void GameScreen::_cast_regeneration() {
-    if (_is_fight_active()) {
-        post_answer("Can't cast spells during combat!", Colors::ORANGE);
-        return;
-    }
-    if (player.cast_regeneration()) {
-        regen_timer = REGEN_SPELL_DURATION;
-        post_answer("Regeneration activated for 30 seconds!", Colors::MEDIUM_PURPLE);
-    }
-    _host.request_redraw();
+    _cast_spell(SpellMenu::REGENERATION);
 }
 
 void GameScreen::_cast_invisibility() {
-    if (_is_fight_active()) {
-        post_answer("Can't cast spells during combat!", Colors::ORANGE);
-        return;
-    }
-    if (player.cast_invisibility()) {
-        for (Enemy& enemy : dungeon->enemies)
-            enemy.is_aware = false;
-        post_answer("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
-    }
-    _host.request_redraw();
+    _cast_spell(SpellMenu::INVISIBILITY);
+}
+
+void GameScreen::_shield_effect() {
+    post_answer("Shield activated! You are protected for one fight.", Colors::CYAN);
+}
+
+void GameScreen::_teleport_effect() {
+    std::vector<GridPos> excluded{player.pos, dungeon->stairs_pos, dungeon->temple_pos};
+    for (const GridPos& p : dungeon->get_enemy_positions())
+        excluded.push_back(p);
+    player.pos = dungeon->pick_random_walkable(excluded);
+    fog.reveal_around(player.pos);
+    post_answer("You teleport across the dungeon!", Colors::MEDIUM_PURPLE);
+}
+
+void GameScreen::_regeneration_effect() {
+    regen_timer = REGEN_SPELL_DURATION;
+    post_answer("Regeneration activated for 30 seconds!", Colors::MEDIUM_PURPLE);
+}
+
+void GameScreen::_invisibility_effect() {
+    for (Enemy& enemy : dungeon->enemies)
+        enemy.is_aware = false;
+    post_answer("You fade from sight! Monsters can't see you.", Colors::LIGHT_BLUE);
 }
 
 void GameScreen::_descend() {

@@ -332,7 +332,12 @@ void TitleScreen::draw(Canvas& canvas) {
     _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS",
                       selected_index == _instructions_index());
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
-    Ui::draw_text_centered(canvas, font, "Tap a slot to play", SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
+    // Words for the device in use: the pad's button, a finger, or the mouse and keyboard.
+    const Input& input = _host.input();
+    const char* hint = input.pad_in_use()     ? "Press A on a slot to play"
+                       : input.touch_screen() ? "Tap a slot to play"
+                                              : "Click a slot or press Enter to play";
+    Ui::draw_text_centered(canvas, font, hint, SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
     // Between the subtitle and the first button, where it is read before a slot is chosen.
     if (_saves.held_elsewhere())

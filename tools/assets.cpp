@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "enemy.h"
 #include "ogg_vorbis.hpp"
 #include "synth.hpp"
 
@@ -52,15 +53,32 @@ const Image* part(const SpriteSet& set, const std::string& name, std::string& er
 
 }  // namespace
 
+const std::vector<std::string>& monster_sprite_names() {
+    static const std::vector<std::string> NAMES = [] {
+        std::vector<std::string> names;
+        for (const EnemyKind& kind : ENEMY_DATA) {
+            names.push_back(std::string(kind.sprite) + ".png");
+        }
+        return names;
+    }();
+    return NAMES;
+}
+
 const std::vector<std::string>& expected_image_names() {
-    static const std::vector<std::string> NAMES = {
-        "hero-3.png",     "floor-2.png",  "walls.png",   "stairs.png",    "temple.png",
-        "gold.png",       "chest.png",    "slime.png",   "spider.png",    "goblin.png",
-        "orc.png",        "skeleton.png", "ogre.png",    "gargoyle.png",  "werebear.png",
-        "wraith.png",     "assassin.png", "wizard.png",  "up-left.png",   "up.png",
-        "up-right.png",   "left.png",     "right.png",   "down-left.png", "down.png",
-        "down-right.png", "action.png",   "spells.png",  "parchment.png", "instructions.png",
-        "icon.png",       "flee.png",     "descend.png", "open.png"};
+    static const std::vector<std::string> NAMES = [] {
+        std::vector<std::string> names = {"hero-3.png", "floor-2.png", "walls.png", "stairs.png",
+                                          "temple.png", "gold.png",    "chest.png"};
+        // The game loads one sprite per monster kind of its table, weakest first.
+        const auto& monsters = monster_sprite_names();
+        names.insert(names.end(), monsters.begin(), monsters.end());
+        for (const char* name :
+             {"up-left.png", "up.png", "up-right.png", "left.png", "right.png", "down-left.png",
+              "down.png", "down-right.png", "action.png", "spells.png", "parchment.png",
+              "instructions.png", "icon.png", "flee.png", "descend.png", "open.png"}) {
+            names.emplace_back(name);
+        }
+        return names;
+    }();
     return NAMES;
 }
 

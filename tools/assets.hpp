@@ -22,6 +22,8 @@ struct BuiltAssets {
 
 // The sprite and picture file names the game expects, without the folder.
 const std::vector<std::string>& expected_image_names();
+// One sprite per row of the game's monster table: a kind without one fails the build.
+const std::vector<std::string>& monster_sprite_names();
 const std::vector<std::string>& expected_track_names();
 
 std::optional<BuiltAssets> build_assets(const std::string& source_root, std::string& error);

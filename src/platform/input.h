@@ -161,8 +161,13 @@ class Input {
     // buttons.
     bool pad_in_use() const { return _pad_in_use; }
     void set_pad_in_use(bool in_use) { _pad_in_use = in_use; }
+    // The device has a touch screen (the back end found one, or a finger touched): hints say
+    // "tap"; without one they say "click".
+    bool touch_screen() const { return _touch_screen; }
+    void set_touch_screen(bool present) { _touch_screen = present; }
 
   private:
     std::array<bool, ACTION_COUNT> _held{};
     bool _pad_in_use = false;
+    bool _touch_screen = false;
 };

@@ -171,6 +171,8 @@ std::vector<InputCore::Finger>::iterator InputCore::_finger(int64_t id) {
 }
 
 void InputCore::finger_down(int64_t finger, Vec2 view_point) {
+    // A finger on the screen: whatever the back end knew at start, there is a touch screen.
+    _holds.input().set_touch_screen(true);
     _holds.begin_stroke();
     _pointer = view_point;
     // A finger id seen again without its up: let go of what it held first.

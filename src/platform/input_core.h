@@ -69,6 +69,7 @@ class InputCore {
 
     const Input& input() const { return _holds.input(); }
     void set_pad_in_use(bool in_use) { _holds.input().set_pad_in_use(in_use); }
+    void set_touch_screen(bool present) { _holds.input().set_touch_screen(present); }
     Vec2 pointer() const { return _pointer; }
     // Events since the last take; the caller hands them to the screen and clears.
     std::vector<InputEvent>& pending() { return _holds.pending(); }

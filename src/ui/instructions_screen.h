@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "enemy.h"
 #include "ui/scroll_page.h"
 
 // The how-to-play page: a header picture, the text in sections (four headings with a tile
-// icon) and, inside the monsters section, a grid of the eleven monster kinds.
+// icon) and, inside the monsters section, a grid of every monster kind.
 class InstructionsScreen : public ScrollPage {
   public:
     static constexpr double CONTENT_MARGIN_X = 80;
@@ -25,14 +26,21 @@ class InstructionsScreen : public ScrollPage {
     static constexpr double MONSTER_GRID_PADDING = 20;  // below the grid's last row
     static constexpr double MONSTER_NAME_BASELINE = 64;
     static constexpr int MONSTER_NAME_FONT_SIZE = 16;
+    static constexpr double MONSTER_WORDS_BASELINE = 80;
+    static constexpr int MONSTER_WORDS_FONT_SIZE = 12;
+    static constexpr size_t LINE_COUNT = 110;
 
-    static constexpr std::array<std::string_view, 11> MONSTER_NAMES = {
-        "Slime",    "Spider",   "Goblin", "Orc",      "Skeleton", "Ogre",
-        "Gargoyle", "Werebear", "Wraith", "Assassin", "Wizard"};
+    // The kinds' names in EnemyType order, from the monster table.
+    static constexpr std::array<std::string_view, ENEMY_DATA.size()> MONSTER_NAMES = [] {
+        std::array<std::string_view, ENEMY_DATA.size()> names{};
+        for (size_t i = 0; i < ENEMY_DATA.size(); ++i)
+            names[i] = ENEMY_DATA[i].name;
+        return names;
+    }();
     // The text as written for the default keys.
-    static const std::array<std::string_view, 110> INSTRUCTIONS;
+    static const std::array<std::string_view, LINE_COUNT> INSTRUCTIONS;
     // The text with the keys the host has bound; the lines stay where they were.
-    static std::array<std::string, 110> text_for_keys(const Host& host);
+    static std::array<std::string, LINE_COUNT> text_for_keys(const Host& host);
 
     explicit InstructionsScreen(Host& host);
 
@@ -43,9 +51,9 @@ class InstructionsScreen : public ScrollPage {
     static double monster_grid_height();
 
     // What the page shows: the text for the keys bound when it was made.
-    std::array<std::string, 110> lines;
+    std::array<std::string, LINE_COUNT> lines;
     Texture header_image;
-    std::array<Texture, 11> monster_sprites;
+    std::array<Texture, ENEMY_DATA.size()> monster_sprites;
     Texture tile_chest;
     Texture tile_stairs;
     Texture tile_temple;

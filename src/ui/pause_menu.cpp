@@ -103,8 +103,10 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
     Ui::ButtonStyle log_style = Ui::button_style(PALETTE, false, on_log, anim_time);
     Ui::draw_button_frame(canvas, LOG_BUTTON_RECT, log_style);
     Ui::draw_label(canvas, _font, LOG_LABEL, LOG_BUTTON_RECT, LOG_LABEL_SIZE, log_style.label);
-    Ui::draw_hint(
-        canvas, _font,
-        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close",
-        view);
+    Ui::draw_hint(canvas, _font,
+                  _host.input().pad_in_use() ? "Press B to close"
+                  : _host.input().touch_screen()
+                      ? "Tap anywhere outside buttons to close"
+                      : "Click outside the buttons or press Escape to close",
+                  view);
 }

@@ -146,8 +146,10 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     // the last one: it sits centred between that button's border and the frame instead.
     const double gap_top = rects.back().y + rects.back().h + Ui::BORDER_WIDTH / 2.0;
     const double gap_bottom = view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
-    const char* hint =
-        _host.input().pad_in_use() ? "Press B to close" : "Tap anywhere outside buttons to close";
+    const char* hint = _host.input().pad_in_use() ? "Press B to close"
+                       : _host.input().touch_screen()
+                           ? "Tap anywhere outside buttons to close"
+                           : "Click outside the buttons or press Escape to close";
     Ui::draw_text_centered(
         canvas, _font, refusal.empty() ? std::string_view(hint) : std::string_view(refusal), view,
         Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),

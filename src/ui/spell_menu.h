@@ -2,29 +2,28 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "player.h"
+#include "spells.h"
 #include "ui/ui_common.h"
 
 // The full-view list of the four castable spells with the hero's charges.
 class SpellMenu : public Ui::OptionOverlay {
   public:
+    // The rows of SPELLS by name.
     enum SpellType : int64_t { SHIELD = 0, TELEPORT = 1, REGENERATION = 2, INVISIBILITY = 3 };
-    struct SpellInfo {
-        const char* name;
-        int64_t Player::*charges;  // read at the moment it is needed; the menu keeps no copy
-        const char* description;
-    };
-    static constexpr std::array<SpellInfo, 4> SPELL_INFO{{
-        {"SHIELD", &Player::spell_shield, "Invulnerable for one fight"},
-        {"TELEPORT", &Player::spell_teleport, "Warp to a random location"},
-        {"REGENERATION", &Player::spell_regeneration, "Double healing rate (stacks)"},
-        {"INVISIBILITY", &Player::spell_invisibility, "Monsters ignore you"},
-    }};
+    using SpellInfo = SpellKind;
+    static constexpr const auto& SPELL_INFO = SPELLS;
+    static_assert(std::string_view(SPELLS[SHIELD].name) == "SHIELD" &&
+                      std::string_view(SPELLS[TELEPORT].name) == "TELEPORT" &&
+                      std::string_view(SPELLS[REGENERATION].name) == "REGENERATION" &&
+                      std::string_view(SPELLS[INVISIBILITY].name) == "INVISIBILITY",
+                  "the named spells stand at their rows");
     static constexpr double BUTTON_SPACING = 15.0;
     static constexpr double BUTTON_OFFSET = 30.0;
     static constexpr double TITLE_BASELINE = 80.0;

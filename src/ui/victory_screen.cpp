@@ -76,8 +76,9 @@ void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player)
     style.label = Colors::WHITE;
     Ui::draw_button(canvas, _font, button, style, "QUIT TO TITLE");
     Ui::draw_hint(canvas, _font,
-                  _host.input().pad_in_use() ? "Press A or B to continue"
-                                             : "Press any key or tap the button to continue",
+                  _host.input().pad_in_use()     ? "Press A or B to continue"
+                  : _host.input().touch_screen() ? "Press any key or tap the button to continue"
+                                                 : "Press any key or click the button to continue",
                   view);
 }
 

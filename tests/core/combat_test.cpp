@@ -367,7 +367,7 @@ TEST(CombatTest, FleeChanceFollowsTheSkillComparison) {
             Combat& combat = fight.start();
             Random replay = rng();
             bool expected = replay.real() < c.chance;
-            ASSERT_EQ(combat._attempt_flee(), expected) << "trial " << trial;
+            ASSERT_EQ(combat.attempt_flee(), expected) << "trial " << trial;
             escapes += expected ? 1 : 0;
         }
         EXPECT_NEAR(static_cast<double>(escapes) / trials, c.chance, 0.03);
@@ -387,7 +387,7 @@ TEST(CombatTest, SuccessfulFlightEndsTheFightAndTheShield) {
     expect_message(fight.last(), "You flee from the Orc!", Colors::YELLOW);
 
     Random replay = rng();
-    EXPECT_TRUE(combat._attempt_flee());
+    EXPECT_TRUE(combat.attempt_flee());
     EXPECT_FALSE(combat.update(10.0));
     EXPECT_EQ(fight.log.size(), 2U);
     expect_no_extra_draws(replay);
@@ -412,7 +412,7 @@ TEST(CombatTest, FailedFlightCostsAPartingBlow) {
         replay.real();
         int64_t blow = replay.range_int(1, 4);
 
-        EXPECT_FALSE(combat._attempt_flee());
+        EXPECT_FALSE(combat.attempt_flee());
         SCOPED_TRACE(c.shielded ? "shielded" : "unshielded");
         EXPECT_EQ(fight.hero.hp, c.shielded ? c.hp : c.hp - blow);
         EXPECT_DOUBLE_EQ(combat.round_timer, 1.0);
@@ -446,6 +446,57 @@ TEST(CombatTest, FightsOnWithoutAMessageSink) {
         combat.update(Combat::ROUND_DELAY);
     EXPECT_FALSE(combat.is_active());
     EXPECT_NE(combat.get_result(), CombatResult::ONGOING);
+}
+
+// A monster of the floor's list stays the fight's monster while the list grows and moves
+// its elements (a spawn during the fight).
+TEST(CombatTest, KeepsItsMonsterWhileTheListGrows) {
+    Player hero;
+    hero.pos = {3, 4};
+    std::vector<Enemy> enemies;
+    enemies.emplace_back(EnemyType::SLIME);
+    enemies.emplace_back(EnemyType::ORC, 3);
+    enemies[1].pos = {4, 4};
+    Combat combat(hero, enemies, 1, nullptr);
+    EXPECT_EQ(hero.pos, (GridPos{4, 4}));
+    for (int i = 0; i < 100; ++i)
+        enemies.emplace_back(EnemyType::SPIDER);
+    EXPECT_EQ(&combat.get_enemy(), &enemies[1]);
+    EXPECT_EQ(combat.get_enemy().type, EnemyType::ORC);
+    EXPECT_EQ(combat.get_status().rfind("Fighting Orc", 0), 0u);
+}
+
+// Each round says who landed the blow and for how much, for the picture of the fight.
+TEST(CombatTest, EachRoundNamesItsBlow) {
+    struct Case {
+        const char* name;
+        bool hero_wins_roll;
+        bool tie;
+        bool shielded;
+        Blow blow;
+    };
+    for (const Case& c : {Case{"hero hits", true, false, false, Blow::HERO},
+                          Case{"monster hits", false, false, false, Blow::MONSTER},
+                          Case{"shield takes it", false, false, true, Blow::SHIELD},
+                          Case{"nobody connects", false, true, false, Blow::NONE}}) {
+        Fight fight;
+        fight.hero.is_shielded = c.shielded;
+        Combat& combat = fight.start();
+        EXPECT_EQ(combat.last_blow, Blow::NONE) << c.name;
+        seed_game(seed_where([&](Random& r) {
+            int64_t margin = roll_margin(r);
+            return c.tie ? margin == 0 : (c.hero_wins_roll ? margin > 0 : margin < 0);
+        }));
+        const int64_t hero_hp = fight.hero.hp;
+        const int64_t orc_hp = fight.orc.hp;
+        fight.round();
+        EXPECT_EQ(combat.last_blow, c.blow) << c.name;
+        const int64_t taken = c.blow == Blow::HERO      ? orc_hp - fight.orc.hp
+                              : c.blow == Blow::MONSTER ? hero_hp - fight.hero.hp
+                                                        : 0;
+        EXPECT_EQ(combat.last_damage, taken) << c.name;
+        EXPECT_EQ(taken > 0, c.blow == Blow::HERO || c.blow == Blow::MONSTER) << c.name;
+    }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(DrawTest, SidebarShowsTheHerosStatistics) {
     game.player.dungeon_level = 7;
     game.player.monsters_slain = 11;
     const RecordingCanvas canvas = paint();
-    const std::vector<std::string> lines{"The Hero", "HP: -2/16", "Lvl: 1",
+    // A hero below 0 (dying) reads 0 left, never a negative count.
+    const std::vector<std::string> lines{"The Hero", "HP: 0/16",  "Lvl: 1",
                                          "XP: 0%",   "Gold: 42",  "Potions: 3",
                                          "Depth: 7", "Skill: 10", "Kills: 11"};
     for (size_t row = 1; row <= lines.size(); ++row) {

@@ -512,3 +512,18 @@ TEST_F(ActLabelTest, TheButtonReadsWhatItDoesAndTheStairsSayHow) {
 }
 
 }  // namespace
+
+// Without a touch screen the stairs' hint asks for a click on ACT, not a tap.
+TEST_F(ActLabelTest, TheStairsHintFitsADeviceWithoutTouch) {
+    host.held.set_touch_screen(false);
+    set_floor({"@>.."});
+    game.update(0.01);
+    hold(Action::UI_RIGHT);
+    game.update(0.01);
+    hold(Action::UI_RIGHT, false);
+    ASSERT_EQ(game.player.pos, at('>'));
+    const std::vector<std::string> said = messages();
+    EXPECT_EQ(
+        std::count(said.begin(), said.end(), "Stairs down: press Space or click ACT to descend"),
+        1);
+}

@@ -112,3 +112,14 @@ TEST(InputCoreTest, APadButtonPastTheLastItKeepsHoldsNothing) {
     core.pad_removed();
     EXPECT_TRUE(held(core).empty());
 }
+
+// A finger on the screen tells the hints that the device has a touch screen; the mouse does not.
+TEST(InputCoreTest, AFingerRevealsTheTouchScreen) {
+    InputCore core;
+    EXPECT_FALSE(core.input().touch_screen());
+    core.mouse_button(true, MouseButton::LEFT, {10, 10});
+    core.mouse_button(false, MouseButton::LEFT, {10, 10});
+    EXPECT_FALSE(core.input().touch_screen());
+    core.finger_down(1, {10, 10});
+    EXPECT_TRUE(core.input().touch_screen());
+}

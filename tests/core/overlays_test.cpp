@@ -964,3 +964,45 @@ TEST(OverlayHints, NameThePadsButtonsWhenAPadIsInUse) {
         EXPECT_EQ(canvas.find_text("Press ESC or select LEAVE IT to close") != nullptr, !pad);
     }
 }
+
+// The hints' words fit the device in use: the pad's buttons, a finger's taps, or the mouse's
+// clicks and the keys where no touch screen is.
+TEST(OverlayHints, SayTapOnlyWithATouchScreen) {
+    struct Case {
+        bool pad, touch;
+        const char* menu;
+        const char* victory;
+    };
+    for (const Case& c : {
+             Case{false, true, "Tap anywhere outside buttons to close",
+                  "Press any key or tap the button to continue"},
+             Case{false, false, "Click outside the buttons or press Escape to close",
+                  "Press any key or click the button to continue"},
+             Case{true, false, "Press B to close", "Press A or B to continue"},
+         }) {
+        SCOPED_TRACE(c.menu);
+        FakeHost host;
+        host.held.set_pad_in_use(c.pad);
+        host.held.set_touch_screen(c.touch);
+        PauseMenu pause(host);
+        SpellMenu spells(host);
+        VictoryScreen victory(host);
+        Player player;
+        RecordingCanvas canvas;
+        pause.open();
+        spells.open();
+        victory.show(16);
+        pause.draw(canvas, 0);
+        spells.draw(canvas, player, 0);
+        victory.draw(canvas, 0, player);
+        EXPECT_EQ(canvas.count(DrawOp::TEXT, c.menu), 2u);
+        EXPECT_NE(canvas.find_text(c.victory), nullptr);
+        // Without a touch screen nothing asks for a tap.
+        for (const std::string& text : canvas.texts()) {
+            if (!c.touch) {
+                EXPECT_EQ(text.find("Tap"), std::string::npos) << text;
+                EXPECT_EQ(text.find(" tap"), std::string::npos) << text;
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -665,4 +666,85 @@ TEST(InstructionsTextTest, NamesTheKeysBound) {
     // The page shows what was bound when it was made.
     InstructionsScreen page(host);
     EXPECT_EQ(page.lines, rebound);
+}
+
+// Every key bound to a walking direction is named: rebinding one key keeps the others that
+// still walk on the page, the keypad as one.
+TEST(InstructionsTextTest, NamesEveryWalkingKeyStillBound) {
+    struct Case {
+        const char* name;
+        std::map<Action, std::vector<std::string>> keys;
+        std::string walk;
+        std::string more;
+    };
+    const std::vector<Case> cases = {
+        {"up moved to W, Up kept",
+         {{Action::UI_UP, {"W", "Up"}}},
+         "Walk with W Left Down Right",
+         "also Up, H J L Y U B N, the keypad or the pad"},
+        {"only the four arrows",
+         {{Action::UI_UP, {"Up"}},
+          {Action::UI_DOWN, {"Down"}},
+          {Action::UI_LEFT, {"Left"}},
+          {Action::UI_RIGHT, {"Right"}},
+          {Action::UI_UP_LEFT, {}},
+          {Action::UI_UP_RIGHT, {}},
+          {Action::UI_DOWN_LEFT, {}},
+          {Action::UI_DOWN_RIGHT, {}}},
+         "Walk with Up Left Down Right",
+         "or the pad; two keys at once walk diagonally."},
+        {"a named key beside the letters",
+         {{Action::UI_UP, {"W", "Left Shift"}}, {Action::UI_UP_LEFT, {"Q"}}},
+         "Walk with W Left Down Right",
+         "also Left Shift, H J L Q U B N, the keypad"},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        for (const auto& [action, names] : c.keys)
+            host.bound_keys[action] = names;
+        const auto lines = InstructionsScreen::text_for_keys(host);
+        expect_layout(lines);
+        EXPECT_EQ(lines[9], c.walk) << c.name;
+        EXPECT_EQ(lines[10], c.more) << c.name;
+    }
+}
+
+// A second key of the act, flee or music actions is named too, never dropped.
+TEST(InstructionsTextTest, NamesEveryKeyOfTheOtherActions) {
+    FakeHost host;
+    const auto defaults = InstructionsScreen::text_for_keys(host);
+    // The written text names the defaults: Keypad Enter and the keypad's - and + included.
+    EXPECT_NE(defaults[18].find("Keypad Enter"), std::string::npos);
+    EXPECT_NE(defaults[87].find("Keypad -"), std::string::npos);
+    EXPECT_NE(defaults[87].find("Keypad +"), std::string::npos);
+
+    host.bound_keys[Action::UI_ACTION] = {"Return", "G", "Left Shift", "Keypad Enter"};
+    host.bound_keys[Action::UI_FLEE] = {"F", "R"};
+    host.bound_keys[Action::UI_VOLUME_UP] = {"=", "Page Up"};
+    const auto lines = InstructionsScreen::text_for_keys(host);
+    expect_layout(lines);
+    EXPECT_EQ(lines[17], "The ACT button, Space, Enter, G, Left Shift");
+    EXPECT_EQ(lines[18], "Keypad Enter or pad A acts where you stand:");
+    EXPECT_EQ(lines[29], "To flee, press F/R, B on a gamepad, or ACT,");
+    EXPECT_NE(lines[87].find("=/Page Up"), std::string::npos) << lines[87];
+}
+
+// Each kind's few words stand under its name in the monster grid.
+TEST(InstructionsTextTest, TheGridShowsEachKindsWords) {
+    FakeHost host;
+    RecordingCanvas canvas;
+    InstructionsScreen page(host);
+    page.open();
+    const Font font = host.res.load_font("fonts/alagard.ttf");
+    page.draw(canvas, font, 0.0);
+    page.scroll_offset = 597.34375 + 95 * 34 - 150;
+    canvas.ops.clear();
+    page.draw(canvas, font, 0.0);
+    for (size_t i = 0; i < ENEMY_DATA.size(); ++i) {
+        const DrawOp* name = canvas.find_text(ENEMY_DATA[i].name);
+        const DrawOp* words = canvas.find_text(ENEMY_DATA[i].description);
+        ASSERT_NE(name, nullptr) << ENEMY_DATA[i].name;
+        ASSERT_NE(words, nullptr) << ENEMY_DATA[i].name;
+        EXPECT_DOUBLE_EQ(words->from.y, name->from.y + 16) << ENEMY_DATA[i].name;
+    }
 }

@@ -472,3 +472,24 @@ TEST_F(TitleScreenTest, MusicKeysTakeEffectAndChooseNothing) {
     EXPECT_TRUE(title->instructions_screen.is_open());
     EXPECT_TRUE(host.switched_to.empty());
 }
+
+// The title's hint fits the device: a tap on a touch screen, else a click or the Enter key,
+// or the pad's A.
+TEST_F(TitleScreenTest, TheHintFitsTheDevice) {
+    struct Case {
+        bool pad, touch;
+        const char* hint;
+    };
+    for (const Case& c : {Case{false, true, "Tap a slot to play"},
+                          Case{false, false, "Click a slot or press Enter to play"},
+                          Case{true, true, "Press A on a slot to play"}}) {
+        host.held.set_pad_in_use(c.pad);
+        host.held.set_touch_screen(c.touch);
+        auto title = make_started();
+        RecordingCanvas canvas;
+        title->draw(canvas);
+        const DrawOp* hint = canvas.find_text(c.hint);
+        ASSERT_NE(hint, nullptr) << c.hint;
+        EXPECT_EQ(hint->from.y, 568) << c.hint;
+    }
+}

@@ -199,7 +199,8 @@ TEST_F(TextBandsTest, MessageSidebarAndCellGlyphsStayInTheirRows) {
         all += c;
     game.current_message = all;
     game.message_timer = 1.0;
-    game.player.hp = -20;
+    // The widest hit points the sidebar shows (below 0 it shows 0).
+    game.player.hp = 120;
     game.player.max_hp = 120;
     game.player.gold = 100;
     game.player.healing_potions = 12;
@@ -212,7 +213,7 @@ TEST_F(TextBandsTest, MessageSidebarAndCellGlyphsStayInTheirRows) {
     ASSERT_NE(message, nullptr);
     expect_ink_in(*message, {32, 0, 1e6, 32});  // not cut: it may run off the view
 
-    const std::vector<std::string> sidebar{"The Hero",  "HP: -20/120", "Lvl: 1",
+    const std::vector<std::string> sidebar{"The Hero",  "HP: 120/120", "Lvl: 1",
                                            "XP: 0%",    "Gold: 100",   "Potions: 12",
                                            "Depth: 20", "Skill: 10",   "Kills: 999"};
     for (size_t i = 0; i < sidebar.size(); ++i) {

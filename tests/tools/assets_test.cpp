@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 
+#include "enemy.h"
 #include "ogg_vorbis.hpp"
 #include "sprite_text.hpp"
 #include "synth.hpp"
@@ -60,10 +61,13 @@ TEST(Assets, RegeneratingGivesTheCommittedBytes) {
 }
 
 TEST(Assets, SpritesAreDb32PixelArtThatFillsItsCell) {
-    const char* sprites[] = {"hero-3", "slime",    "spider",   "goblin", "orc",      "skeleton",
-                             "ogre",   "gargoyle", "werebear", "wraith", "assassin", "wizard"};
-    for (const char* name : sprites) {
-        const tools::Image image = load(std::string(name) + ".png");
+    std::vector<std::string> sprites = {"hero-3"};
+    for (const std::string& file : tools::monster_sprite_names()) {
+        sprites.push_back(file.substr(0, file.size() - 4));
+    }
+    ASSERT_EQ(sprites.size(), 1 + ENEMY_DATA.size());
+    for (const std::string& name : sprites) {
+        const tools::Image image = load(name + ".png");
         ASSERT_EQ(image.width(), 32) << name;
         ASSERT_EQ(image.height(), 32) << name;
         int left = 32, right = -1, top = 32, bottom = -1;
@@ -86,6 +90,24 @@ TEST(Assets, SpritesAreDb32PixelArtThatFillsItsCell) {
         EXPECT_LE(bottom, 30) << name;
         EXPECT_GE(std::max(right - left, bottom - top), 26) << name << " does not fill its cell";
     }
+}
+
+// Every monster kind of the game's table has its sprite drawn in the sprite text and committed:
+// a kind without one would otherwise be drawn as its bare letter.
+TEST(Assets, EveryMonsterKindHasItsSprite) {
+    std::string error;
+    const auto sprites = tools::parse_sprite_text(
+        read_bytes(SOURCE_ROOT / "tools" / "sprites" / "monsters.txt"), error);
+    ASSERT_TRUE(sprites.has_value()) << error;
+    for (const EnemyKind& kind : ENEMY_DATA) {
+        EXPECT_TRUE(sprites->contains(kind.sprite))
+            << kind.name << " has no image '" << kind.sprite << "' in tools/sprites/monsters.txt";
+        EXPECT_TRUE(fs::exists(ASSETS / (std::string(kind.sprite) + ".png")))
+            << kind.name << ": run `make assets` and commit";
+        EXPECT_STRNE(kind.description, "") << kind.name;
+    }
+    // And the sprite text draws no monster the game does not know.
+    EXPECT_EQ(sprites->size(), ENEMY_DATA.size());
 }
 
 TEST(Assets, FloorMeetsItselfInEveryRotation) {

@@ -27,6 +27,8 @@ class InputTranslator {
   public:
     // Touch buttons to hit-test, in attach order; owned by the caller.
     void set_buttons(const std::vector<TouchButton*>* buttons) { _core.set_buttons(buttons); }
+    // Whether the device has a touch screen, for the hints' words; a finger also tells.
+    void set_touch_screen(bool present) { _core.set_touch_screen(present); }
     void set_fit(const ViewFit& fit, Vec2 window_size);
     // The binding table in use (the defaults until set); set it while nothing is held.
     void set_key_bindings(std::vector<KeyBinding> bindings) { _bindings = std::move(bindings); }

@@ -395,28 +395,54 @@ SdlFont::Text* SdlCanvas::_text(const Font& font, std::string_view text, int siz
         if (entry.texture)
             ++_text_textures_made;
     }
-    _make_room(*sized, entry.bytes());
+    _make_room(*sdl_font, *sized, entry.bytes());
     entry.last_used = ++_text_lookups;
     ++_texts_kept;
     _text_bytes += entry.bytes();
     return &sized->texts.emplace(std::move(key), std::move(entry)).first->second;
 }
 
-void SdlCanvas::_make_room(SdlFont::Sized& sized, size_t bytes) {
-    while (!sized.texts.empty() &&
-           (sized.texts.size() >= MAX_TEXTS_PER_SIZE || _text_bytes + bytes > MAX_TEXT_BYTES)) {
-        // A linear search, only when a new text comes: steady frames find theirs and never get
-        // here.
-        auto oldest = sized.texts.begin();
-        for (auto it = sized.texts.begin(); it != sized.texts.end(); ++it)
-            if (it->second.last_used < oldest->second.last_used)
+void SdlCanvas::_make_room(SdlFont& font, SdlFont::Sized& sized, size_t bytes) {
+    using Entry = std::unordered_map<std::string, SdlFont::Text, SdlFont::StringHash,
+                                     std::equal_to<>>::iterator;
+    // The longest unused text of one size, or of every size of the font. A linear search,
+    // only when a new text comes: steady frames find theirs and never get here.
+    auto oldest_in = [](SdlFont::Sized& among, Entry& oldest, bool& found) {
+        for (auto it = among.texts.begin(); it != among.texts.end(); ++it) {
+            if (!found || it->second.last_used < oldest->second.last_used) {
                 oldest = it;
+                found = true;
+            }
+        }
+    };
+    for (;;) {
+        Entry oldest;
+        bool found = false;
+        SdlFont::Sized* from = &sized;
+        if (sized.texts.size() >= MAX_TEXTS_PER_SIZE) {
+            oldest_in(sized, oldest, found);
+        } else if (_text_bytes + bytes > MAX_TEXT_BYTES ||
+                   // A tinted and a faded copy take about twice the white texture's bytes.
+                   _tinted_text_bytes + 2 * bytes > MAX_TINTED_TEXT_BYTES) {
+            for (auto& [size, among] : font.sizes) {
+                bool older = false;
+                Entry candidate;
+                oldest_in(among, candidate, older);
+                if (older && (!found || candidate->second.last_used < oldest->second.last_used)) {
+                    oldest = candidate;
+                    from = &among;
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            return;
         SdlFont::Text& gone = oldest->second;
         _text_bytes -= std::min(_text_bytes, gone.bytes());
         _tinted_text_bytes -= std::min(_tinted_text_bytes, gone.kept_bytes);
         _texts_kept -= std::min<size_t>(_texts_kept, 1);
         gone.release();
-        sized.texts.erase(oldest);
+        from->texts.erase(oldest);
     }
 }
 

@@ -140,17 +140,20 @@ class SdlCanvas : public Canvas {
     // Text textures made so far (each distinct font, size and string once while it is kept).
     size_t text_textures_made() const { return _text_textures_made; }
     // Texts kept rendered, over every font and size, and the bytes of their white textures.
-    // Both are bounded: a new text beyond either bound replaces the one of its font and size
-    // that was drawn longest ago, so play that shows ever new strings (a date, a count) keeps
-    // a steady footprint.
+    // Both are bounded, and so are the tinted copies' bytes: a new text beyond a bound replaces
+    // the one drawn longest ago, so play that shows ever new strings (a date, a count) keeps a
+    // steady footprint.
     size_t texts_kept() const { return _texts_kept; }
     size_t text_bytes() const { return _text_bytes; }
+    // The instructions and credits, the pages with most text, take 3.7 MB white and 2.3 MB
+    // tinted (bench_sdl_long_play): they fit with room, and random play reaches the bounds
+    // within about ten minutes.
     static constexpr size_t MAX_TEXTS_PER_SIZE = 512;
-    static constexpr size_t MAX_TEXT_BYTES = size_t(24) << 20;
+    static constexpr size_t MAX_TEXT_BYTES = size_t(5) << 20;
     // Texts kept rendered in a colour of their own, and the bytes they hold (capped).
     size_t tinted_texts_made() const { return _tinted_texts_made; }
     size_t tinted_text_bytes() const { return _tinted_text_bytes; }
-    static constexpr size_t MAX_TINTED_TEXT_BYTES = size_t(16) << 20;
+    static constexpr size_t MAX_TINTED_TEXT_BYTES = size_t(4) << 20;
 
   private:
     // Transform and output mapping applied to a point, and to an unrotated rectangle.
@@ -177,9 +180,10 @@ class SdlCanvas : public Canvas {
     // The text's texture in this colour and opacity; null when none is kept for it.
     SDL_Texture* _faded(const Font& font, std::string_view text, int size, SdlFont::Text& entry,
                         const SDL_Color& color);
-    // Makes room for a text of `bytes` among those of one font size: drops the longest unused
-    // while either bound would be passed.
-    void _make_room(SdlFont::Sized& sized, size_t bytes);
+    // Makes room for a text of `bytes` of one font size: drops the longest unused of that size
+    // while the count would pass its bound, of any size while the bytes would, the tinted
+    // copies' included (room is kept for the new text's own, so tinting goes on).
+    void _make_room(SdlFont& font, SdlFont::Sized& sized, size_t bytes);
 
     SDL_Renderer* _renderer;
     Vec2 _translation;
