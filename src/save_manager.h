@@ -22,6 +22,7 @@ struct SlotInfo {
     int64_t monsters_slain = 0;
     double timestamp = 0.0;
     std::string formatted_time;  // "YYYY-MM-DD HH:MM", UTC
+    bool won = false;            // the hero holds the sword: the adventure is over
 
     bool operator==(const SlotInfo&) const = default;
 };
@@ -65,6 +66,9 @@ class SaveManager {
     static constexpr const char* HELD_ELSEWHERE_MESSAGE =
         "Another window is playing this save: this one cannot save.";
 
+    // What the title says when the place of the saves keeps nothing (the browser's storage).
+    static constexpr const char* NOT_KEEPING_MESSAGE = "This browser is not keeping saves";
+
     // Shared by every store, so it survives the switch between the title and the game screen.
     static inline int64_t active_slot = 0;
 
@@ -94,6 +98,10 @@ class SaveManager {
     bool has_save(int64_t slot) const;
     // Another running game owns the data folder: this store reads, but every write fails.
     bool held_elsewhere() const { return _data_dir.held_elsewhere(); }
+    // Nothing written is kept (see DataDir::keeps_nothing).
+    bool keeps_nothing() const { return _data_dir.keeps_nothing(); }
+    // Why the last save failed, in the player's words; "" when the game's message says enough.
+    std::string last_failure_note() const { return _data_dir.failure_note(_last_write_error); }
     bool has_any_save() const;
 
     // "savegame_%d.json" with slot + 1.
@@ -128,4 +136,5 @@ class SaveManager {
     static nlohmann::json _serialize_vector_array(const std::vector<GridPos>& cells);
 
     DataDir& _data_dir;
+    std::string _last_write_error;
 };

@@ -101,9 +101,14 @@ class MemoryDataDir : public DataDir {
                       std::string& error) override;
     bool remove(const std::string& name) override { return files.erase(name) > 0; }
     std::string full_path(const std::string& name) const override { return "/memory/" + name; }
+    bool keeps_nothing() const override { return keeps_none; }
+    std::string failure_note(const std::string& /*error*/) const override { return note; }
 
     std::map<std::string, std::string> files;
     bool fail_writes = false;
+    // As a browser's storage that keeps nothing, and the reason it gives for a failed write.
+    bool keeps_none = false;
+    std::string note;
 };
 
 // A host whose frame loop the test drives: timers fire in `advance`, as the back ends fire them
@@ -122,6 +127,7 @@ class FakeHost : public ScreenHost {
         ++redraw_requests;
         ++animation_requests;
     }
+    void request_quit() override { ++quit_requests; }
     void idle_until_input() override {
         ++idle_reports;
         ScreenHost::idle_until_input();
@@ -169,6 +175,7 @@ class FakeHost : public ScreenHost {
     int animation_requests = 0;
     int idle_reports = 0;
     std::vector<std::string> switched_to;
+    int quit_requests = 0;
     std::vector<TouchButton*> buttons;
     std::vector<Layer*> layers;
     std::vector<FakeMusicPlayer*> music;  // owned by whoever asked for them
