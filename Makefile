@@ -8,7 +8,8 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format clean web \
+.PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format format-check \
+	clean web \
 	serve-web test-web measure-web
 
 all: build
@@ -30,6 +31,7 @@ run: build
 	$(RELEASE)/mirethul $(ARGS)
 
 test: deps
+	@$(MAKE) --no-print-directory format-check
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -102,6 +104,10 @@ measure-web: web
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Every C++ file laid out as the repository's .clang-format says, by Debian 12's clang-format.
+format-check:
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build

@@ -25,17 +25,6 @@
 
 namespace {
 
-// Every reseed "from the clock" draws from this stream instead, so a seed fixes a whole run.
-void seed_everything(uint64_t seed) {
-    rng().seed(seed);
-    static Random entropy;
-    entropy.seed(seed ^ 0x9E3779B97F4A7C15ULL);
-    Random::set_entropy_source([] {
-        uint64_t high = entropy.next_u32();
-        return (high << 32U) | entropy.next_u32();
-    });
-}
-
 // A seed for a recorded run that was given none, so that its replay draws the same.
 uint64_t drawn_seed() {
     Random clock;
@@ -130,10 +119,7 @@ int main(int argc, char** argv) {
         seed = recording.start.seed;
     else if (!seed && options.record)
         seed = drawn_seed();
-    if (seed)
-        seed_everything(*seed);
-    else
-        rng().reseed_from_clock();
+    ScreenHost::seed_run(seed);
 
     ReplayFolder replay_folder;
     if (options.replay) {

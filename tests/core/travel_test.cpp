@@ -252,11 +252,21 @@ TEST_F(TravelTest, AMonsterComingIntoSightStopsItAndOneInTheWayIsNeverAttacked) 
     set_floor({"@....#####", "#####.....", "#####....M"}, {2, 2});
     reveal_floor();
     monster().is_aware = false;
+    // It stays behind the corner: each of the hero's nine steps rolls its wander, and a slime
+    // that wandered next to the corner would meet him there whatever the walk does.
+    rng().seed(seed_where([](Random& r) {
+        for (int step = 0; step < 9; ++step) {
+            if (r.real() <= GameScreen::WANDER_CHANCE)
+                return false;
+        }
+        return true;
+    }));
     tap(at('.', 8));
     travel();
     EXPECT_TRUE(target().is_null());
     EXPECT_FALSE(Access::is_fight_active(game));
     EXPECT_NE(game.player.pos, at('.', 8));
+    EXPECT_EQ(monster().pos, at('M'));
     EXPECT_EQ(last_message(), "Slime in sight!");
 
     // One standing on the way blocks the walk: no fight.

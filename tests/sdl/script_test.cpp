@@ -232,3 +232,32 @@ TEST(ScriptTest, EveryRecordingCorpusFileKeepsTheReadersPromises) {
     }
     EXPECT_GE(files, 5U);
 }
+
+// A head binds no more keys than any table holds, however many lines a stranger writes.
+TEST(ScriptTest, ARecordingsHeadBindsAtMostSoManyKeys) {
+    std::ifstream in(
+        std::filesystem::path(MIRETHUL_SOURCE_ROOT) / "fuzz/recording_corpus/recorded_run",
+        std::ios::binary);
+    const std::string recorded((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const size_t at = recorded.find("\nbind ") + 1;
+    ASSERT_GT(at, 1U);
+    for (const int extra : {100, 5000}) {
+        SCOPED_TRACE(extra);
+        std::string text = recorded;
+        std::string lines;
+        for (int i = 0; i < extra; ++i)
+            lines += "bind ui_up plain F" + std::to_string(1 + i % 12) + "\n";
+        text.insert(at, lines);
+        std::FILE* file = ::fmemopen(text.data(), text.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        Recording recording;
+        std::string error;
+        const bool loaded = read_recording(file, "many.rec", 1, recording, error);
+        std::fclose(file);
+        EXPECT_EQ(loaded, extra < 4000) << error;
+        if (!loaded) {
+            EXPECT_NE(error.find("more than 4096 'bind' lines"), std::string::npos) << error;
+        }
+    }
+}

@@ -142,10 +142,6 @@ bool MemoryDataDir::write_atomic(const std::string& name, const std::string& con
     return true;
 }
 
-void FakeHost::start_timer(double seconds, std::function<void()> callback) {
-    _timers.push_back({_now + seconds, std::move(callback)});
-}
-
 std::unique_ptr<MusicPlayer> FakeHost::create_music_player(const std::string& relative_path,
                                                            double volume_db) {
     auto player = std::make_unique<FakeMusicPlayer>();
@@ -162,12 +158,7 @@ std::vector<std::string> FakeHost::key_names(Action action) const {
 }
 
 void FakeHost::advance(double seconds) {
-    _now += seconds;
-    std::vector<Timer> due;
-    auto it = std::stable_partition(_timers.begin(), _timers.end(),
-                                    [&](const Timer& t) { return t.due > _now; });
-    due.assign(std::make_move_iterator(it), std::make_move_iterator(_timers.end()));
-    _timers.erase(it, _timers.end());
-    for (auto& t : due)
-        t.callback();
+    // The tests drive their screens themselves: no screen is hosted, so only the clock moves.
+    begin_frame(seconds);
+    update_screen(seconds);
 }

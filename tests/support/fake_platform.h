@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
-#include "platform/host.h"
+#include "platform/screen_host.h"
 
 // One recorded canvas call.
 struct DrawOp {
@@ -106,26 +106,44 @@ class MemoryDataDir : public DataDir {
     bool fail_writes = false;
 };
 
-// A host whose frame loop the test drives: timers fire in `advance`, switches are recorded.
-class FakeHost : public Host {
+// A host whose frame loop the test drives: timers fire in `advance`, as the back ends fire them
+// (the same ScreenHost), and switches are recorded.
+class FakeHost : public ScreenHost {
   public:
     // A device with a touch screen, as the hints were first written for; tests of the mouse's
     // words clear it.
     FakeHost() { held.set_touch_screen(true); }
-    void request_redraw() override { ++redraw_requests; }
+    void request_redraw() override {
+        ++redraw_requests;
+        ScreenHost::request_redraw();
+    }
     // Counted as redraw requests too, and on their own.
     void request_animation_redraw() override {
         ++redraw_requests;
         ++animation_requests;
     }
-    void idle_until_input() override { ++idle_reports; }
-    void switch_to_title() override { switched_to.push_back("title"); }
-    void switch_to_game() override { switched_to.push_back("game"); }
+    void idle_until_input() override {
+        ++idle_reports;
+        ScreenHost::idle_until_input();
+    }
+    void switch_to_title() override {
+        switched_to.push_back("title");
+        ScreenHost::switch_to_title();
+    }
+    void switch_to_game() override {
+        switched_to.push_back("game");
+        ScreenHost::switch_to_game();
+    }
     Vec2 view_size() const override { return view; }
     Vec2 pointer_position() const override { return pointer; }
-    void start_timer(double seconds, std::function<void()> callback) override;
-    void attach_touch_button(TouchButton* button) override { buttons.push_back(button); }
-    void attach_layer(Layer* layer) override { layers.push_back(layer); }
+    void attach_touch_button(TouchButton* button) override {
+        buttons.push_back(button);
+        ScreenHost::attach_touch_button(button);
+    }
+    void attach_layer(Layer* layer) override {
+        layers.push_back(layer);
+        ScreenHost::attach_layer(layer);
+    }
     const Input& input() const override { return held; }
     Resources& resources() override { return res; }
     DataDir& data_dir() override { return data; }
@@ -139,7 +157,7 @@ class FakeHost : public Host {
     // The names in `bound_keys`, else the back end's default keys.
     std::vector<std::string> key_names(Action action) const override;
 
-    // Moves the timers' clock on and fires those due.
+    // Moves the timers' clock on and fires those due, earliest first.
     void advance(double seconds);
 
     Input held;
@@ -157,12 +175,4 @@ class FakeHost : public Host {
     MusicLevel level;
     int level_changes = 0;
     std::map<Action, std::vector<std::string>> bound_keys;
-
-  private:
-    struct Timer {
-        double due;
-        std::function<void()> callback;
-    };
-    double _now = 0;
-    std::vector<Timer> _timers;
 };

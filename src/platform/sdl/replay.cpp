@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr size_t MAX_BINDINGS = 4096;
+
 constexpr std::string_view HEAD_WORDS[] = {"version", "seed",   "mode", "music",
                                            "bind",    "folder", "save"};
 
@@ -74,6 +76,9 @@ class HeadReader {
             }
             if (!action || !key)
                 return "'bind' expects an action, 'arrow' or 'plain', and a key as SDL names keys";
+            // Far more than any table: a stranger's recording cannot slow every key press down.
+            if (_start.bindings.size() >= MAX_BINDINGS)
+                return "more than " + std::to_string(MAX_BINDINGS) + " 'bind' lines";
             _start.bindings.push_back({*key, *action, arrow});
             return std::nullopt;
         }

@@ -1,4 +1,5 @@
-// The application on SDL: construction, start-up and teardown, and what a screen attaches.
+// The application on SDL: construction, start-up and teardown, and what it keeps of a screen's
+// children.
 // The window and its scaling are in sdl_app_window.cpp, the frame loop in sdl_app_loop.cpp,
 // event pumping in sdl_app_events.cpp and the player's preferences in sdl_app_prefs.cpp.
 #include "platform/sdl/sdl_app.h"
@@ -23,7 +24,6 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
       _pacer(_options.fps > 0.0 ? _options.fps : 60.0, ANIMATION_RATE) {
     // Sized once so that steady frames never allocate.
     _children.reserve(32);
-    _buttons.reserve(32);
     _pads.reserve(4);
     if (_options.fps <= 0.0)
         _options.fps = 60.0;
@@ -31,9 +31,7 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
 
 SdlApp::~SdlApp() {
     // The screen first: it holds textures, fonts and players that need the renderer and mixer.
-    _drop_children();
-    _screen.reset();
-    _timers.clear();
+    _drop_screen();
     if (_resources)
         _resources->clear();
     _resources.reset();
@@ -123,38 +121,22 @@ void SdlApp::_open_slow_devices() {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlApp::set_screen_factory(ScreenFactory factory, std::string first_screen) {
-    _screen_factory = std::move(factory);
-    _first_screen = std::move(first_screen);
-}
-
-void SdlApp::start() {
-    _pending_screen = _first_screen;
-    _apply_switch();
-}
-
-void SdlApp::start_timer(double seconds, std::function<void()> callback) {
-    _timers.start(_time, seconds, std::move(callback));
-}
-
-void SdlApp::attach_touch_button(TouchButton* button) {
-    if (!button)
-        return;
+void SdlApp::_child_attached(size_t index) {
+    const Hosted& hosted = _hosted_children()[index];
     ViewChild child;
-    child.button = button;
+    child.button = hosted.button;
+    child.layer = hosted.layer;
+    if (child.layer)
+        child.texture = make_target(_renderer, _presenter->layer_format(), true, VIEW_W, VIEW_H);
     _children.push_back(child);
-    _buttons.push_back(button);
-    _view_dirty = true;
 }
 
-void SdlApp::attach_layer(Layer* layer) {
-    if (!layer)
-        return;
-    ViewChild child;
-    child.layer = layer;
-    child.texture = make_target(_renderer, _presenter->layer_format(), true, VIEW_W, VIEW_H);
-    _children.push_back(child);
-    _view_dirty = true;
+void SdlApp::_children_dropping() {
+    for (ViewChild& child : _children) {
+        if (child.texture)
+            SDL_DestroyTexture(child.texture);
+    }
+    _children.clear();
 }
 
 std::unique_ptr<MusicPlayer> SdlApp::create_music_player(const std::string& relative_path,
@@ -163,17 +145,10 @@ std::unique_ptr<MusicPlayer> SdlApp::create_music_player(const std::string& rela
                                             volume_db);
 }
 
-nlohmann::json SdlApp::state() const {
-    nlohmann::json out = nlohmann::json::object();
-    out["frame"] = _frame;
-    out["time"] = _time;
-    out["screen"] = _screen ? std::string(_screen->screen_name()) : std::string();
+void SdlApp::_dump_own_state(nlohmann::json& out) const {
     out["music"] = {{"volume", _music_level.volume}, {"muted", _music_level.muted}};
     // What the back end painted: frames whose view changed, and presents in a window.
-    out["display"] = {{"compositions", _compose_count},
+    out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _translator.has_focus()}};
-    if (_screen)
-        _screen->dump_state(out);
-    return out;
 }

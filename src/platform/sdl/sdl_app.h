@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/screen.h"
+#include "platform/screen_host.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/present_strategy.h"
@@ -21,7 +20,6 @@
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/view_fit.h"
 #include "platform/settings.h"
-#include "platform/timer_queue.h"
 
 struct AppOptions {
     bool headless = false;  // offscreen video, dummy audio, software renderer
@@ -38,9 +36,9 @@ struct AppOptions {
     SettingsFile* settings = nullptr;      // none: changes last for the run only
 };
 
-// The application on SDL: window, renderer, the current screen and its children, timers,
-// music, and the frame loop.
-class SdlApp : public Host, private ScreenPainter {
+// The application on SDL: window, renderer, events, music and the frame loop; the screen, its
+// children and timers are the ScreenHost's.
+class SdlApp : public ScreenHost, private ScreenPainter {
   public:
     SdlApp(AppOptions options, DataDir& data_dir);
     ~SdlApp() override;
@@ -49,12 +47,6 @@ class SdlApp : public Host, private ScreenPainter {
 
     // SDL, the window and the renderer; false with `error` set when the video side fails.
     bool init(std::string& error);
-    // Who builds the screens, by name, and the name of the first; call before start(). The back
-    // end knows no screens of its own: without a factory it runs with none.
-    using ScreenFactory = std::function<std::unique_ptr<Screen>(std::string_view name, Host&)>;
-    void set_screen_factory(ScreenFactory factory, std::string first_screen);
-    // Builds and starts the first screen.
-    void start();
     // One frame advancing game time by `delta` seconds: input, update, timers, paint, present,
     // then a pending screen switch.
     void frame(double delta);
@@ -78,15 +70,8 @@ class SdlApp : public Host, private ScreenPainter {
 
     // The view as the player sees it (screen, touch buttons, layers) at 1152 x 608.
     bool save_screenshot(const std::string& path, std::string& error);
-    nlohmann::json state() const;
 
-    int64_t frame_count() const { return _frame; }
-    double game_time() const { return _time; }
     bool vsync() const { return _vsync; }
-    size_t timer_count() const { return _timers.size(); }
-    size_t child_count() const { return _children.size(); }
-    // Frames in which the view changed (a frame with nothing new paints and presents nothing).
-    int64_t compose_count() const { return _compose_count; }
     int64_t present_count() const { return _present_count; }
     SdlCanvas& canvas() { return *_canvas; }
     SDL_Renderer* renderer() { return _renderer; }
@@ -98,16 +83,9 @@ class SdlApp : public Host, private ScreenPainter {
     const char* present_strategy() const { return _presenter ? _presenter->name() : ""; }
 
     // Host
-    void request_redraw() override { _redraw_requested = true; }
     void request_animation_redraw() override { _animation_requested = true; }
-    void idle_until_input() override { _idle = true; }
-    void switch_to_title() override { _pending_screen = "title"; }
-    void switch_to_game() override { _pending_screen = "game"; }
     Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _translator.pointer(); }
-    void start_timer(double seconds, std::function<void()> callback) override;
-    void attach_touch_button(TouchButton* button) override;
-    void attach_layer(Layer* layer) override;
     const Input& input() const override { return _translator.input(); }
     Resources& resources() override { return *_resources; }
     DataDir& data_dir() override { return _data_dir; }
@@ -131,8 +109,12 @@ class SdlApp : public Host, private ScreenPainter {
     bool has_screen() const override { return _screen != nullptr; }
     void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) override;
     void _present();
-    void _apply_switch();
-    void _drop_children();
+    // ScreenHost
+    void _screen_pass() override;
+    void _layer_pass(size_t index, Layer& layer) override;
+    void _child_attached(size_t index) override;
+    void _children_dropping() override;
+    void _dump_own_state(nlohmann::json& out) const override;
     void _toggle_fullscreen();
     void _cover_display();
     void _refit_from_window();
@@ -145,8 +127,6 @@ class SdlApp : public Host, private ScreenPainter {
 
     AppOptions _options;
     DataDir& _data_dir;
-    ScreenFactory _screen_factory;
-    std::string _first_screen;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<PresentStrategy> _presenter;
@@ -167,28 +147,17 @@ class SdlApp : public Host, private ScreenPainter {
     std::vector<SDL_GameController*> _pads;
     MusicLevel _music_level;
 
-    std::unique_ptr<Screen> _screen;
-    std::string_view _pending_screen;
+    // The screen's children with what this back end keeps of each, in attach order.
     ViewChildren _children;
-    std::vector<TouchButton*> _buttons;
-    TimerQueue _timers;
+    bool _pass_targeted = false;  // a paint pass moved the render target
 
-    bool _redraw_requested = false;
     bool _animation_requested = false;  // in this frame's update
     bool _animation_pending = false;    // asked for and not painted yet
     bool _animating = false;            // asked for in the last frame, and someone looks
-    bool _idle = false;                 // the screen said so in the last frame
-    bool _view_dirty = true;
-    bool _present_needed = true;
     bool _presented = false;
-    // In a window, repaints that no input asked for come at most this often; see frame().
-    static constexpr double ANIMATION_RATE = 20.0;
     AnimationPacer _pacer;
     bool _had_input = false;
     bool _quit = false;
-    int64_t _frame = 0;
-    double _time = 0.0;
-    int64_t _compose_count = 0;
     int64_t _present_count = 0;
     RunRecorder* _recorder = nullptr;
     bool _live_input = true;

@@ -17,12 +17,7 @@ void SdlApp::_poll_events() {
         } else if (event.type == SDL_RENDER_TARGETS_RESET ||
                    event.type == SDL_RENDER_DEVICE_RESET) {
             // Kept pictures were lost: paint everything again.
-            _redraw_requested = true;
-            for (ViewChild& child : _children) {
-                if (child.layer)
-                    child.layer->queue_redraw();
-            }
-            _view_dirty = true;
+            repaint_all();
         } else if (!_live_input) {
             // A replay's input comes from its recording alone; the window still follows its size.
             if (event.type == SDL_WINDOWEVENT)
@@ -43,14 +38,10 @@ void SdlApp::_poll_events() {
 
 void SdlApp::deliver_input() {
     std::vector<InputEvent>& pending = _translator.pending();
-    _had_input = _had_input || !pending.empty();
     if (_recorder && !pending.empty())
         _recorder->input_delivered();
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (_screen)
-            _screen->handle_input(pending[i]);
-    }
-    pending.clear();
+    if (deliver(pending))
+        _had_input = true;
 }
 
 void SdlApp::_pad_added(int device) {

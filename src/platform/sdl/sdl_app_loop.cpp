@@ -7,8 +7,6 @@
 #include "platform/sdl/sdl_app.h"
 
 namespace {
-// A slow frame (a debugger stop, a dragged window) must not throw the game forward.
-constexpr double MAX_FRAME_SECONDS = 0.25;
 // The longest sleep of an idle loop, in case a wake-up is missed.
 constexpr double MAX_REST_SECONDS = 0.5;
 }  // namespace
@@ -20,13 +18,10 @@ void SdlApp::frame(double delta) {
     deliver_input();
     if (_recorder)
         _recorder->frame_run(delta);
-    ++_frame;
-    _time += delta;
+    begin_frame(delta);
     _pacer.advance(delta);
     _music->advance(delta);
-    if (_screen)
-        _screen->update(delta);
-    _timers.fire_due(_time);
+    update_screen(delta);
     const bool hidden = _hidden();
     // Nothing animates for nobody: while the window is unfocused or hidden, a repaint that only
     // moves an animation is dropped (the screen asks again each frame, so it resumes on return).
@@ -49,11 +44,11 @@ void SdlApp::frame(double delta) {
             _open_slow_devices();
         }
     }
-    _apply_switch();
+    apply_switch();
 }
 
 std::optional<double> SdlApp::rest_seconds() const {
-    if (_options.headless || !_idle || _quit || !_pending_screen.empty())
+    if (_options.headless || !_idle || _quit || switch_pending())
         return std::nullopt;
     const bool hidden = _hidden();
     if (!hidden && (_present_needed || _view_dirty))
@@ -61,7 +56,7 @@ std::optional<double> SdlApp::rest_seconds() const {
     double rest = MAX_REST_SECONDS;
     if (!hidden && (_redraw_requested || _animation_pending || _animating))
         rest = std::min(rest, _pacer.seconds_to_due());
-    return _timers.seconds_to_next(_time, rest);
+    return seconds_to_next_timer(rest);
 }
 
 void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
@@ -75,68 +70,29 @@ void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
 }
 
 void SdlApp::_paint_pending() {
-    bool changed = _view_dirty;
-    bool painted = false;
     // A picture painted into the window is painted again for a composition that needs it.
     const bool stale = _presenter->screen_stale();
-    if ((_redraw_requested || _animation_pending || stale) && _screen) {
-        _redraw_requested = false;
-        _animation_pending = false;
-        _presenter->paint_screen(*this);
-        changed = painted = true;
-    }
-    for (ViewChild& child : _children) {
-        if (child.layer) {
-            if (child.layer->take_redraw_request()) {
-                SDL_SetRenderTarget(_renderer, child.texture);
-                _canvas->reset_transform();
-                _canvas->begin_pass({0, 0, 0, 0}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
-                child.layer->draw(*_canvas);
-                _canvas->end_pass();
-                child.kept.forget();
-                changed = painted = true;
-            }
-            if (child.shown != child.layer->visible) {
-                child.shown = child.layer->visible;
-                changed = true;
-            }
-            continue;
-        }
-        if (child.composed.catch_up(*child.button))
-            changed = true;
-    }
-    if (painted)
+    _pass_targeted = false;
+    ScreenHost::_paint_pending(_animation_pending || stale);
+    if (_pass_targeted)
         SDL_SetRenderTarget(_renderer, nullptr);
-    if (changed) {
-        ++_compose_count;
-        _view_dirty = false;
-        _present_needed = true;
-    }
 }
 
-void SdlApp::_drop_children() {
-    for (ViewChild& child : _children) {
-        if (child.texture)
-            SDL_DestroyTexture(child.texture);
-    }
-    _children.clear();
-    _buttons.clear();
+void SdlApp::_screen_pass() {
+    _animation_pending = false;
+    _presenter->paint_screen(*this);
+    _pass_targeted = true;
 }
 
-void SdlApp::_apply_switch() {
-    if (_pending_screen.empty() || !_screen_factory)
-        return;
-    std::string_view name = std::exchange(_pending_screen, std::string_view());
-    // The old screen goes with its children and timers before the new one is built.
-    _drop_children();
-    _screen.reset();
-    _timers.clear();
-    _screen = _screen_factory(name, *this);
-    // A new screen has no picture yet.
-    _redraw_requested = true;
-    _view_dirty = true;
-    if (_screen)
-        _screen->start();
+void SdlApp::_layer_pass(size_t index, Layer& layer) {
+    ViewChild& child = _children[index];
+    SDL_SetRenderTarget(_renderer, child.texture);
+    _canvas->reset_transform();
+    _canvas->begin_pass({0, 0, 0, 0}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
+    layer.draw(*_canvas);
+    _canvas->end_pass();
+    child.kept.forget();
+    _pass_targeted = true;
 }
 
 void SdlApp::run_interactive() {
@@ -147,7 +103,7 @@ void SdlApp::run_interactive() {
     double next = last;
     while (!_quit) {
         const double begin = now();
-        const double delta = std::min(begin - last, MAX_FRAME_SECONDS);
+        const double delta = capped_frame_time(begin - last);
         last = begin;
         frame(delta);
         if (std::optional<double> rest = rest_seconds()) {

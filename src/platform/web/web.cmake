@@ -13,7 +13,7 @@ file(MAKE_DIRECTORY ${MIRETHUL_JSON_INCLUDE})
 file(CREATE_LINK ${MIRETHUL_JSON_HEADERS} ${MIRETHUL_JSON_INCLUDE}/nlohmann SYMBOLIC)
 
 file(GLOB_RECURSE MIRETHUL_CORE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
-list(FILTER MIRETHUL_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/main\\.cpp$")
+list(FILTER MIRETHUL_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/(web_)?main\\.cpp$")
 add_library(mirethul_core STATIC ${MIRETHUL_CORE_SOURCES})
 target_include_directories(mirethul_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(mirethul_core SYSTEM PUBLIC ${MIRETHUL_JSON_INCLUDE})
@@ -21,7 +21,7 @@ target_compile_definitions(mirethul_core PUBLIC MIRETHUL_VERSION="${PROJECT_VERS
 
 file(GLOB MIRETHUL_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
 set(MIRETHUL_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/web_library.js)
-add_executable(mirethul ${MIRETHUL_WEB_SOURCES})
+add_executable(mirethul ${PROJECT_SOURCE_DIR}/src/web_main.cpp ${MIRETHUL_WEB_SOURCES})
 target_link_libraries(mirethul PRIVATE mirethul_core)
 set_target_properties(mirethul PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MIRETHUL_WEB_OUT}

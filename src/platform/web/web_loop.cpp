@@ -1,30 +1,22 @@
-// The browser build's entry: the page loads the images, the font and the music list first,
-// then runs main(), which starts the game and hands the frame loop to the page's animation
-// frames. The page calls the exported functions below with its input.
+// The page's frame loop on its animation frames, and the exported functions the page calls
+// with its input.
+#include "platform/web/web_loop.h"
+
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/random.h"
-#include "platform/web/web_app.h"
-#include "platform/web/web_data_dir.h"
-
 namespace {
 
-// A slow frame (a debugger stop, a tab coming back) must not throw the game forward.
-constexpr double MAX_FRAME_SECONDS = 0.25;
 // An idle game runs a frame this often instead of at every animation frame: an animation
 // frame loop alone costs a few per cent of a core in Chromium.
 constexpr double IDLE_PERIOD_MS = 100.0;
 
-WebDataDir* g_data_dir = nullptr;
 WebApp* g_app = nullptr;
 double g_last_ms = -1.0;
 std::string g_state;
@@ -42,7 +34,7 @@ void resume_frames(void*) {
 EM_BOOL on_animation_frame(double now_ms, void*) {
     double delta = g_last_ms < 0.0 ? 0.0 : (now_ms - g_last_ms) / 1000.0;
     g_last_ms = now_ms;
-    g_app->frame(std::clamp(delta, 0.0, MAX_FRAME_SECONDS));
+    g_app->frame(ScreenHost::capped_frame_time(delta));
     if (!g_app->can_idle())
         return EM_TRUE;
     g_idle_timer = emscripten_set_timeout(resume_frames, IDLE_PERIOD_MS, nullptr);
@@ -55,28 +47,6 @@ void wake() {
         return;
     emscripten_clear_timeout(g_idle_timer);
     resume_frames(nullptr);
-}
-
-// "--seed N" (the page passes it on from its address, for tests and bug reports) fixes every
-// random choice, the clock's reseeds included, as on the desktop.
-bool seed_from_arguments(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view flag(argv[i]);
-        std::string_view value(argv[i + 1]);
-        uint64_t seed = 0;
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-        if (flag != "--seed" || ec != std::errc() || end != value.data() + value.size())
-            continue;
-        rng().seed(seed);
-        static Random entropy;
-        entropy.seed(seed ^ 0x9E3779B97F4A7C15ULL);
-        Random::set_entropy_source([] {
-            uint64_t high = entropy.next_u32();
-            return (high << 32U) | entropy.next_u32();
-        });
-        return true;
-    }
-    return false;
 }
 
 MouseButton mouse_button_of(int dom_button) {
@@ -188,13 +158,19 @@ EMSCRIPTEN_KEEPALIVE const char* mirethul_state() {
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
-    if (!seed_from_arguments(argc, argv))
-        rng().reseed_from_clock();
-    // Both live as long as the page: the frame loop outlives main().
-    g_data_dir = new WebDataDir("mirethul/");
-    g_app = new WebApp(*g_data_dir);
-    g_app->start();
+std::optional<uint64_t> seed_argument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view flag(argv[i]);
+        std::string_view value(argv[i + 1]);
+        uint64_t seed = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (flag == "--seed" && ec == std::errc() && end == value.data() + value.size())
+            return seed;
+    }
+    return std::nullopt;
+}
+
+void run_in_page(WebApp& app) {
+    g_app = &app;
     emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
-    return 0;
 }
