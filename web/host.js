@@ -120,7 +120,7 @@
           // The column holds the menu above the pad, and the sidebar ACT and SPELLS below
           // its statistics.
           const fits = (4 * size + 3 * gap + 2 * TOUCH_MARGIN) / s <= VIEW_H &&
-                       (2 * size + gap + 2 * TOUCH_MARGIN) / s <= VIEW_H - STATISTICS_BOTTOM;
+                       (2 * size + gap + TOUCH_MARGIN) / s <= VIEW_H - STATISTICS_BOTTOM;
           if (s > 0 && fits) {
             scale = s;
             button = size;
