@@ -180,7 +180,7 @@ for (const size of [{ width: 844, height: 390 }, { width: 740, height: 360 }]) {
       }
       assert.ok(stepped, 'no free way for a step');
 
-      // The menu button opens the pause menu; a tap on it again closes it.
+      // The menu button opens the pause menu (the buttons hide under it; Escape closes it).
       const buttons = s.game.overlays.touch_controls.buttons;
       await tap(page, centre(buttons.menu));
       s = await waitFor(page, 'the pause menu', (t) => t.game.overlays.pause_menu.open);
