@@ -9,8 +9,8 @@
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
-  // The standard gamepad layout's buttons the game reads: A, B, Back, Start and the d-pad.
-  const PAD_BUTTONS = [0, 1, 8, 9, 12, 13, 14, 15];
+  // Every button of the standard gamepad layout; the game's one pad table decides what each does.
+  const PAD_BUTTONS = [...Array(16).keys()];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
                     FINGER_MOVE: 5, WHEEL: 6 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
