@@ -93,11 +93,11 @@ web:
 serve-web: web
 	node scripts/serve-web.mjs $(WEB_OUT) $(or $(PORT),8080)
 
-# The font's coverage, the lock file, and the real page in Debian's Chromium.
+# The font's coverage, the lock file, and the real page in Debian's Chromium and Firefox ESR.
 test-web: web
 	/usr/bin/python3 tests/web/check_font.py --source . --font $(WEB_OUT)/fonts/alagard.ttf
 	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
-		tests/web/page.test.mjs
+		tests/web/page.test.mjs tests/web/offline.test.mjs tests/web/firefox.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)

@@ -333,6 +333,16 @@ void GameScreen::show_message(const std::string& text, const Color& color, bool 
 }
 
 void GameScreen::post_answer(const std::string& text, const Color& color) {
+    // Where the place of the saves can say why a save failed (the browser's storage), the
+    // message says it.
+    if (text == PauseMenu::SAVE_FAILED_MESSAGE) {
+        if (std::string note = _saves.last_failure_note(); !note.empty()) {
+            const std::string told = "Not saved: " + note;
+            message_log.add(told, color);
+            _show_answer(told, color);
+            return;
+        }
+    }
     message_log.add(text, color);
     _show_answer(text, color);
 }

@@ -271,6 +271,9 @@ class GameScreen : public Screen, private GameActions {
         bool button = false;
     };
     ActArm _act_armed;
+    // The overlay a touch button's press toggled, until a left release: a touch the system
+    // takes back instead toggles it back.
+    Overlay* _toggled_by_press = nullptr;
     // The last direction pressed in the world since the last move tick: a tap released before
     // that tick still takes its one step there.
     Action _tapped_direction = Action::NONE;

@@ -31,6 +31,7 @@ bool GameScreen::_route_input(const InputEvent& event) {
         case InputType::WHEEL_DOWN:
         case InputType::TOUCH_DRAG:
         case InputType::FOCUS_LOST:
+        case InputType::TOUCH_CANCEL:
             if (event.key != Key::MODIFIER)
                 _stop_travel();
             break;
@@ -51,6 +52,18 @@ bool GameScreen::_route_input(const InputEvent& event) {
     }
     if (event.type == InputType::FOCUS_GAINED)
         return false;
+    // A touch the system took back (an edge swipe, a call) was no tap: it lets go of what it
+    // held, and what its press toggled goes back.
+    if (event.type == InputType::TOUCH_CANCEL) {
+        _disarm_act();
+        _tapped_direction = Action::NONE;
+        _gestures.cancel();
+        if (Overlay* toggled = std::exchange(_toggled_by_press, nullptr))
+            toggled->toggle();
+        return true;
+    }
+    if (event.is_left_release())
+        _toggled_by_press = nullptr;
 
     // The music keys answer in every situation, before any overlay sees them.
     if (std::optional<std::string> answer = apply_volume_input(_host, event)) {
@@ -83,8 +96,21 @@ bool GameScreen::_route_input(const InputEvent& event) {
     }
     // An overlay's own key or touch button opens and closes it from anywhere below it; nothing
     // opens over the death sequence.
-    if (_overlays.route_toggle(event, !dead))
+    Overlay* claimed = nullptr;
+    if (event.is_left_press()) {
+        for (Overlay* layer : _overlays.layers()) {
+            if (layer->is_toggle_event(event)) {
+                claimed = layer;
+                break;
+            }
+        }
+    }
+    const bool was_showing = claimed && claimed->is_showing();
+    if (_overlays.route_toggle(event, !dead)) {
+        if (claimed && claimed->is_showing() != was_showing)
+            _toggled_by_press = claimed;
         return true;
+    }
     if (top) {
         _disarm_act();
         top->handle_input(event);

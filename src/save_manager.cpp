@@ -229,6 +229,7 @@ bool SaveManager::save_game(int64_t slot, const json& player, int64_t dungeon_se
 
     std::string error;
     if (!_data_dir.write_atomic(file_name(slot), to_text(document), error)) {
+        _last_write_error = error;
         if (error.compare(0, 4, "open") == 0)
             log_error(PREFIX + "Failed to open save file for writing: " + reason_of(error));
         else

@@ -65,6 +65,9 @@ class SaveManager {
     static constexpr const char* HELD_ELSEWHERE_MESSAGE =
         "Another window is playing this save: this one cannot save.";
 
+    // What the title says when the place of the saves keeps nothing (the browser's storage).
+    static constexpr const char* NOT_KEEPING_MESSAGE = "This browser is not keeping saves";
+
     // Shared by every store, so it survives the switch between the title and the game screen.
     static inline int64_t active_slot = 0;
 
@@ -94,6 +97,10 @@ class SaveManager {
     bool has_save(int64_t slot) const;
     // Another running game owns the data folder: this store reads, but every write fails.
     bool held_elsewhere() const { return _data_dir.held_elsewhere(); }
+    // Nothing written is kept (see DataDir::keeps_nothing).
+    bool keeps_nothing() const { return _data_dir.keeps_nothing(); }
+    // Why the last save failed, in the player's words; "" when the game's message says enough.
+    std::string last_failure_note() const { return _data_dir.failure_note(_last_write_error); }
     bool has_any_save() const;
 
     // "savegame_%d.json" with slot + 1.
@@ -128,4 +135,5 @@ class SaveManager {
     static nlohmann::json _serialize_vector_array(const std::vector<GridPos>& cells);
 
     DataDir& _data_dir;
+    std::string _last_write_error;
 };

@@ -56,6 +56,8 @@ void TitleScreen::start() {
 
 void TitleScreen::update(double delta) {
     anim_time += delta;
+    instructions_screen.update(delta);
+    credits_screen.update(delta);
     // Only the highlight pulses; everything else answers input.
     _host.request_animation_redraw();
     _host.idle_until_input();
@@ -340,9 +342,8 @@ void TitleScreen::draw(Canvas& canvas) {
     Ui::draw_text_centered(canvas, font, hint, SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
     // Between the subtitle and the first button, where it is read before a slot is chosen.
-    if (_saves.held_elsewhere())
-        Ui::draw_text_centered(canvas, font, SaveManager::HELD_ELSEWHERE_MESSAGE, SCREEN_SIZE, 178,
-                               16, Colors::ORANGE);
+    if (const char* notice = _notice())
+        Ui::draw_text_centered(canvas, font, notice, SCREEN_SIZE, 178, 16, Colors::ORANGE);
     if (confirming_delete)
         _draw_confirm_dialog(canvas);
     _overlays.draw(canvas, anim_time);
@@ -422,6 +423,15 @@ void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
     Ui::draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
 }
 
+// What the title tells of the saves before a slot is chosen, or null.
+const char* TitleScreen::_notice() const {
+    if (_saves.held_elsewhere())
+        return SaveManager::HELD_ELSEWHERE_MESSAGE;
+    if (_saves.keeps_nothing())
+        return SaveManager::NOT_KEEPING_MESSAGE;
+    return nullptr;
+}
+
 void TitleScreen::dump_state(nlohmann::json& out) const {
     nlohmann::json list = nlohmann::json::array();
     for (const SlotButton& btn : buttons) {
@@ -437,6 +447,6 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"delete_slot", delete_slot},
                     {"delete_selected", delete_selected},
                     {"dialog_delete_selected", dialog_delete_selected},
-                    {"notice", _saves.held_elsewhere() ? SaveManager::HELD_ELSEWHERE_MESSAGE : ""}};
+                    {"notice", _notice() ? _notice() : ""}};
     _overlays.dump_state(out["title"]);
 }

@@ -8,20 +8,6 @@
 
 namespace tools {
 
-namespace {
-
-uint8_t lerp_channel(uint8_t a, uint8_t b, double t) {
-    return static_cast<uint8_t>(std::lround(a + (static_cast<double>(b) - a) * t));
-}
-
-}  // namespace
-
-Rgba mix(Rgba a, Rgba b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return Rgba{lerp_channel(a.r, b.r, t), lerp_channel(a.g, b.g, t), lerp_channel(a.b, b.b, t),
-                lerp_channel(a.a, b.a, t)};
-}
-
 Image::Image(int width, int height, Rgba fill)
     : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height, fill) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +24,17 @@ constexpr Rgba rgb(uint32_t hex, uint8_t alpha = 255) {
                 static_cast<uint8_t>(hex), alpha};
 }
 
-// Linear blend of two colours, t in [0, 1], alpha included.
-Rgba mix(Rgba a, Rgba b, double t);
+inline uint8_t lerp_channel(uint8_t a, uint8_t b, double t) {
+    return static_cast<uint8_t>(std::lround(a + (static_cast<double>(b) - a) * t));
+}
+
+// Linear blend of two colours, t in [0, 1], alpha included (inline: the browser build's
+// parchment painter has this header without the rest of the image code).
+inline Rgba mix(Rgba a, Rgba b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return Rgba{lerp_channel(a.r, b.r, t), lerp_channel(a.g, b.g, t), lerp_channel(a.b, b.b, t),
+                lerp_channel(a.a, b.a, t)};
+}
 
 // An RGBA picture in memory, straight (not premultiplied) alpha.
 class Image {

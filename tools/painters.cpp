@@ -4,71 +4,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "noise.hpp"
+#include "parchment.hpp"
+
 namespace tools {
 
 namespace {
-
-// Our own hash and generator: std distributions differ between standard libraries, and every
-// painted byte must come out the same everywhere.
-uint32_t hash_point(int x, int y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^
-                 static_cast<uint32_t>(y) * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
-}
-
-double lattice(int x, int y, uint32_t seed) {
-    return hash_point(x, y, seed) / 4294967296.0;
-}
-
-double value_noise(double x, double y, uint32_t seed) {
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    auto smooth = [](double t) { return t * t * (3.0 - 2.0 * t); };
-    const double fx = smooth(x - x0);
-    const double fy = smooth(y - y0);
-    const double top =
-        lattice(x0, y0, seed) + (lattice(x0 + 1, y0, seed) - lattice(x0, y0, seed)) * fx;
-    const double bottom = lattice(x0, y0 + 1, seed) +
-                          (lattice(x0 + 1, y0 + 1, seed) - lattice(x0, y0 + 1, seed)) * fx;
-    return top + (bottom - top) * fy;
-}
-
-// Fractal noise in [0, 1).
-double fbm(double x, double y, uint32_t seed, int octaves) {
-    double sum = 0.0;
-    double amplitude = 0.5;
-    double norm = 0.0;
-    for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * value_noise(x, y, seed + static_cast<uint32_t>(i) * 101u);
-        norm += amplitude;
-        x *= 2.03;
-        y *= 2.03;
-        amplitude *= 0.5;
-    }
-    return sum / norm;
-}
-
-class Prng {
-  public:
-    explicit Prng(uint64_t seed) : _state(seed) {}
-    uint32_t next() {
-        // SplitMix64, high half.
-        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
-    }
-    double real() { return next() / 4294967296.0; }
-    int range(int low, int high) { return low + static_cast<int>(real() * (high - low + 1)); }
-
-  private:
-    uint64_t _state;
-};
 
 Rgba with_alpha(Rgba colour, uint8_t alpha) {
     colour.a = alpha;
@@ -224,40 +165,13 @@ Image paint_word_button(const Parts& parts, const std::string& word) {
 
 Image paint_parchment(int width, int height) {
     Image image(width, height);
-    const Rgba light = rgb(0xf0dcb0);
-    const Rgba dark = rgb(0xc8a56e);
-    const Rgba stain = rgb(0xa67c4a);
-    Prng random(20260101);
-    struct Stain {
-        double x, y, r;
-    };
-    std::vector<Stain> stains;
-    for (int i = 0; i < 3; ++i) {
-        stains.push_back(
-            Stain{random.real() * width, random.real() * height, 60.0 + random.real() * 90.0});
-    }
+    const ParchmentPainter painter(width, height);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
     for (int y = 0; y < height; ++y) {
+        painter.paint_row(y, row.data());
         for (int x = 0; x < width; ++x) {
-            const double blotch = fbm(x / 170.0, y / 140.0, 11u, 5);
-            const double grain = fbm(x / 2.5, y / 2.5, 23u, 2);
-            const double fibre = fbm(x / 45.0, y / 5.0, 37u, 3);
-            double shade = 0.62 * blotch + 0.16 * grain + 0.22 * fibre;
-            shade = (shade - 0.5) * 1.2 + 0.3;
-            // Darker, worn edges with a ragged inner border.
-            const double ragged = 40.0 * fbm(x / 30.0, y / 30.0, 41u, 3);
-            const double ex = (std::min(x, width - 1 - x) - ragged * 0.5) / 80.0;
-            const double ey = (std::min(y, height - 1 - y) - ragged * 0.5) / 80.0;
-            const double edge = 1.0 - std::clamp(std::min(ex, ey), 0.0, 1.0);
-            shade += 0.6 * edge * edge * edge;
-            Rgba colour = mix(light, dark, shade);
-            for (const Stain& s : stains) {
-                const double wobble = 0.35 * (fbm(x / 40.0, y / 40.0, 53u, 3) - 0.5);
-                const double d = std::hypot(x - s.x, (y - s.y) * 1.3) / s.r + wobble;
-                if (d < 1.0) {
-                    colour = mix(colour, stain, 0.1 * (1.0 - d * d) + (d > 0.9 ? 0.05 : 0.0));
-                }
-            }
-            image.set(x, y, colour);
+            const uint8_t* p = &row[static_cast<size_t>(x) * 4];
+            image.set(x, y, Rgba{p[0], p[1], p[2], p[3]});
         }
     }
     return image;

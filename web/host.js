@@ -9,10 +9,12 @@
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
+  // Rows of a painted picture per task: a few milliseconds each.
+  const PAINT_ROWS = 16;
   // Every button of the standard gamepad layout; the game's one pad table decides what each does.
   const PAD_BUTTONS = [...Array(16).keys()];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
-                    FINGER_MOVE: 5, WHEEL: 6 };
+                    FINGER_MOVE: 5, WHEEL: 6, FINGER_CANCEL: 7 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
   const GAME_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter',
                              'NumpadEnter', 'Escape', 'F11', 'PageUp', 'PageDown', 'Home', 'End']);
@@ -68,6 +70,7 @@
       this.padsSeen = false;
       this.pad = { buttons: new Map(), x: 0, y: 0 };
       this.pointers = new Map();
+      this.fingers = new Set();  // the touches down, by pointer id
       this.drawn = new Set();
       this.firstFrameMs = null;
       this.onFirstFrame = null;
@@ -262,6 +265,38 @@
         if (key.startsWith(id + ':')) this.tints.delete(key);
       }
     }
+    // Rows of a picture the game paints itself (the parchment), as they come.
+    imagePutRows(id, y, rows, rgba) {
+      const image = this.images[id];
+      if (!image || !image.painting || rows <= 0) return;
+      const pixels = new ImageData(new Uint8ClampedArray(rgba), image.w, rows);
+      image.painting.getContext('2d').putImageData(pixels, 0, y);
+    }
+    // Paints `path` with the game's own painter, a few rows a task so that no frame waits,
+    // and shows it whole once done.
+    paintImage(path) {
+      const id = this.imageIds.get(path);
+      const image = id === undefined ? null : this.images[id];
+      if (!image || image.source || image.painting || !this.module) return;
+      image.painting = makeCanvas(image.w, image.h);
+      let y = 0;
+      const step = () => {
+        if (this.images[id] !== image) return;
+        if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, PAINT_ROWS)) {
+          image.painting = null;
+          return;
+        }
+        y += PAINT_ROWS;
+        if (y < image.h) {
+          setTimeout(step, 0);
+          return;
+        }
+        image.source = image.painting;
+        image.painting = null;
+        this.imageArrived();
+      };
+      setTimeout(step, 0);
+    }
     fontLoad(path) { return path === this.files.font && this.fontReady === true; }
     // A deferred image has its pixels now: everything is painted again.
     imageArrived() {
@@ -381,6 +416,17 @@
         return String((e && (e.name || e.message)) || e);
       }
     }
+    // Whether the browser keeps what is written (private modes, blocked or full storage refuse).
+    storageUsable() {
+      const probe = 'mirethul/.probe';
+      try {
+        window.localStorage.setItem(probe, '1');
+        window.localStorage.removeItem(probe);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }
     storageRemove(key) {
       try {
         window.localStorage.removeItem(key);
@@ -418,6 +464,7 @@
         try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
         const [x, y] = this._viewPoint(e);
         this.pointers.set(e.pointerId, [x, y]);
+        if (isFinger(e)) this.fingers.add(e.pointerId);
         if (isFinger(e)) this._pointer(POINTER.FINGER_DOWN, e.pointerId, x, y, 0, 0);
         else this._pointer(POINTER.MOUSE_DOWN, e.button, x, y, 0, 0);
       });
@@ -437,13 +484,28 @@
         if (isFinger(e)) {
           if (this.pointers.has(e.pointerId)) this._pointer(POINTER.FINGER_UP, e.pointerId, x, y, 0, 0);
           this.pointers.delete(e.pointerId);
+          this.fingers.delete(e.pointerId);
         } else {
           this._pointer(POINTER.MOUSE_UP, e.button, x, y, 0, 0);
           this.pointers.set(e.pointerId, [x, y]);
         }
       };
       canvas.addEventListener('pointerup', up);
-      canvas.addEventListener('pointercancel', up);
+      // A touch the browser or the system took back (an edge swipe, a call) lets go of what it
+      // held and is no tap; a browser that tells only through touch events takes every finger
+      // still down back.
+      const cancel = (id) => {
+        if (!this.fingers.delete(id)) return;
+        this.pointers.delete(id);
+        this._pointer(POINTER.FINGER_CANCEL, id, 0, 0, 0, 0);
+      };
+      canvas.addEventListener('pointercancel', (e) => {
+        if (isFinger(e)) cancel(e.pointerId);
+        else up(e);
+      });
+      canvas.addEventListener('touchcancel', () => {
+        for (const id of [...this.fingers]) cancel(id);
+      });
       canvas.addEventListener('wheel', (e) => {
         e.preventDefault();
         if (e.deltaY !== 0) this._pointer(POINTER.WHEEL, 0, 0, 0, 0, e.deltaY);

@@ -19,7 +19,8 @@
   function supported() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
       return 'This browser cannot run the game: it has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.';
-    const ctx = canvas.getContext && canvas.getContext('2d');
+    // Opaque from the first ask: a context, once made, keeps the options it was made with.
+    const ctx = canvas.getContext && canvas.getContext('2d', { alpha: false });
     if (!ctx) return 'This browser cannot draw the game: it has no canvas. Try a current Chrome, Firefox, Safari or Edge.';
     if (!window.FontFace || !document.fonts) return 'This browser cannot load the game\'s font. Try a current browser.';
     return null;
@@ -121,8 +122,10 @@
   }
 
   function afterFirstFrame(files, images, host) {
+    const painted = files.painted || [];
+    for (const path of painted) host.paintImage(path);
     for (const [path, image] of images) {
-      if (image.source) continue;
+      if (image.source || painted.includes(path)) continue;
       loadImage(path).then((img) => {
         image.source = img;
         host.imageArrived();

@@ -29,6 +29,12 @@ class DataDir {
     virtual std::string full_path(const std::string& name) const = 0;
     // True when another running game owns the folder: this one then writes nothing there.
     virtual bool held_elsewhere() const { return false; }
+    // True when nothing written here is kept (a browser that blocks or has no room for its
+    // storage); a real folder is asked only when written.
+    virtual bool keeps_nothing() const { return false; }
+    // Why a write failed with `error`, in the player's words, or "" where the game's own
+    // message says enough (the desktop's folders).
+    virtual std::string failure_note(const std::string& /*error*/) const { return {}; }
     // Gives the file `from` the name `to`, replacing what had that name. This default copies
     // and removes; a real folder renames.
     virtual bool rename(const std::string& from, const std::string& to) {

@@ -68,6 +68,9 @@ enum class InputType {
     TOUCH_DRAG,
     FOCUS_LOST,
     FOCUS_GAINED,
+    // A touch the system took back (a gesture of its own, a call): no release follows, and
+    // nothing it pressed counts as a tap.
+    TOUCH_CANCEL,
 };
 
 enum class MouseButton { LEFT, RIGHT, OTHER };

@@ -210,6 +210,18 @@ void InputCore::finger_motion(int64_t finger, Vec2 view_point, Vec2 relative) {
     _holds.emit(InputEvent::touch_drag(view_point, relative));
 }
 
+void InputCore::finger_cancel(int64_t finger) {
+    auto known = _finger(finger);
+    if (known == _fingers.end())
+        return;
+    _holds.begin_stroke();
+    // The screens hear of it before the hold goes, so the act's release is no tap.
+    _holds.emit(InputEvent::mouse(InputType::TOUCH_CANCEL, _pointer));
+    Action action = known->action;
+    _fingers.erase(known);
+    _holds.drop(action);
+}
+
 void InputCore::touch_drag(Vec2 view_point, Vec2 relative) {
     _holds.begin_stroke();
     _holds.emit(InputEvent::touch_drag(view_point, relative));

@@ -43,6 +43,8 @@ class InputCore {
     void finger_down(int64_t finger, Vec2 view_point);
     void finger_up(int64_t finger, Vec2 view_point);
     void finger_motion(int64_t finger, Vec2 view_point, Vec2 relative);
+    // The finger taken back by the system: lets go of what it held, with no left release.
+    void finger_cancel(int64_t finger);
     void touch_drag(Vec2 view_point, Vec2 relative);
     // Scripted holds: one a named action, beside whatever else holds it.
     void hold(Action action);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr size_t MAX_HEADING_LENGTH = 19;
@@ -15,6 +16,13 @@ constexpr Color CLOSE_LABEL{0.95, 0.9, 0.78, 1.0};
 constexpr Color CLOSE_LABEL_HOVER{0.2, 0.12, 0.05, 1.0};
 constexpr Color CLOSE_BORDER{0.3, 0.18, 0.08, 1.0};
 constexpr double CLOSE_BORDER_WIDTH = 2;
+// A flick: a finger leaving the page faster than this, its last drag this recent, sets the page
+// gliding; the glide loses speed with this time constant and stops below the last speed.
+constexpr double FLICK_MIN_SPEED = 300;        // view px a second
+constexpr double FLICK_RECENT = 0.1;           // seconds
+constexpr double FLICK_MAX_SPEED = 6000;       // view px a second
+constexpr double GLIDE_TIME_CONSTANT = 0.325;  // seconds
+constexpr double GLIDE_STOP_SPEED = 20;        // view px a second
 }  // namespace
 
 LineKind line_kind(std::string_view line) {
@@ -46,12 +54,15 @@ void ScrollPage::open() {
     is_open_state = true;
     scroll_offset = 0;
     is_dragging = false;
+    glide_speed = 0;
+    _drag_count = 0;
     _request_redraw();
 }
 
 void ScrollPage::close() {
     is_open_state = false;
     is_dragging = false;
+    glide_speed = 0;
     Ui::call_if_set(_close_callback);
     _request_redraw();
 }
@@ -63,6 +74,9 @@ void ScrollPage::handle_input(const InputEvent& event) {
         close();
         return;
     }
+    // Any other input stops a glide; a touch holds the page where it is.
+    if (event.type != InputType::POINTER_MOTION && event.type != InputType::TOUCH_DRAG)
+        glide_speed = 0;
     if (_scroll_by_key(event))
         return;
     if (event.type == InputType::WHEEL_UP || event.type == InputType::WHEEL_DOWN) {
@@ -71,6 +85,7 @@ void ScrollPage::handle_input(const InputEvent& event) {
         return;
     }
     if (event.is_left_press()) {
+        _drag_count = 0;
         if (get_close_button_rect().contains(event.position))
             return;
         is_dragging = true;
@@ -86,14 +101,56 @@ void ScrollPage::handle_input(const InputEvent& event) {
             return;
         }
         is_dragging = false;
+        _start_glide();
         return;
     }
     if (event.type == InputType::POINTER_MOTION && is_dragging) {
         _set_scroll(drag_start_scroll + (drag_start_y - event.position.y));
         return;
     }
-    if (event.type == InputType::TOUCH_DRAG)
+    if (event.type == InputType::TOUCH_DRAG) {
         _set_scroll(scroll_offset - event.relative.y);
+        _note_drag(event.relative.y);
+    }
+}
+
+void ScrollPage::_note_drag(double dy) {
+    if (_drag_count == MAX_DRAG_SAMPLES) {
+        std::rotate(_drag_samples.begin(), _drag_samples.begin() + 1, _drag_samples.end());
+        --_drag_count;
+    }
+    _drag_samples[_drag_count++] = {_clock, dy};
+}
+
+// The finger's speed over its drags of the last FLICK_RECENT seconds (the frame they came in
+// counts as a frame long, so drags within one frame do not make an endless speed).
+void ScrollPage::_start_glide() {
+    const size_t count = std::exchange(_drag_count, 0);
+    if (count == 0 || _clock - _drag_samples[count - 1].time > FLICK_RECENT)
+        return;
+    double moved = 0;
+    double first = _drag_samples[count - 1].time;
+    for (size_t i = 0; i < count; ++i) {
+        if (_clock - _drag_samples[i].time > FLICK_RECENT)
+            continue;
+        moved += _drag_samples[i].dy;
+        first = std::min(first, _drag_samples[i].time);
+    }
+    const double span = std::max(_clock - first, 1.0 / 60.0);
+    const double speed = std::clamp(-moved / span, -FLICK_MAX_SPEED, FLICK_MAX_SPEED);
+    if (std::abs(speed) >= FLICK_MIN_SPEED)
+        glide_speed = speed;
+}
+
+void ScrollPage::update(double delta) {
+    _clock += delta;
+    if (!is_open_state || glide_speed == 0 || delta <= 0)
+        return;
+    const double before = scroll_offset;
+    _set_scroll(scroll_offset + glide_speed * delta);
+    glide_speed *= std::exp(-delta / GLIDE_TIME_CONSTANT);
+    if (std::abs(glide_speed) < GLIDE_STOP_SPEED || scroll_offset == before)
+        glide_speed = 0;
 }
 
 // Keys and the pad scroll as well as the wheel: Up and Down (held, they repeat) a wheel step,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -69,6 +70,9 @@ class ScrollPage : public Overlay {
     Rect get_close_button_rect() const { return _close_button_rect(_last_viewport_size); }
     // {open, scroll_offset, max_scroll, is_dragging}
     nlohmann::json dump_state() const override;
+    // Advances a flick's glide (the page carries on after a quick drag, slowing down, until it
+    // stops, reaches an end or is touched); its screen calls it every frame.
+    void update(double delta);
 
     bool is_open_state = false;
     double scroll_offset = 0;
@@ -77,6 +81,8 @@ class ScrollPage : public Overlay {
     double drag_start_y = 0;
     double drag_start_scroll = 0;
     Texture parchment_texture;
+    // View pixels a second the page glides at after a flick (0: still).
+    double glide_speed = 0;
 
   protected:
     ScrollPage(Host& host, double line_height);
@@ -102,6 +108,18 @@ class ScrollPage : public Overlay {
     Font _font;
     double _line_height;
     Vec2 _last_viewport_size = Ui::DEFAULT_VIEW_SIZE;
+
+    // A finger's drags of the last moments, to know how fast it left the page.
+    struct DragSample {
+        double time;
+        double dy;
+    };
+    static constexpr size_t MAX_DRAG_SAMPLES = 8;
+    void _note_drag(double dy);
+    void _start_glide();
+    double _clock = 0;  // seconds, advanced by update()
+    std::array<DragSample, MAX_DRAG_SAMPLES> _drag_samples{};
+    size_t _drag_count = 0;
 
   private:
     static constexpr double ICON_SIZE = 32;

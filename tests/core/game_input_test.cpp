@@ -302,6 +302,48 @@ TEST_F(InputRoutingTest, OneTapOnActOnAChestOnlyOpensThePrompt) {
     EXPECT_FALSE(game.dungeon->has_chest_at(at('C')));
 }
 
+// A touch the system takes back (an edge swipe, a call) is no tap: what its press on a touch
+// button opened closes again, and ACT's release on the stairs does not descend.
+TEST_F(InputRoutingTest, ACancelledTouchIsNoTap) {
+    set_floor({"@>."});
+    const Vec2 spells = centre(game.touch_controls.get_spells_button_rect());
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    const Vec2 act = centre(game.touch_controls.get_action_button_rect());
+    auto press = [&](Vec2 at, uint64_t stroke) {
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, at), stroke));
+    };
+    auto cancel = [&](Vec2 at, uint64_t stroke) {
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::TOUCH_CANCEL, at), stroke));
+    };
+    uint64_t stroke = 10;
+    for (const Vec2& button : {spells, menu}) {
+        press(button, ++stroke);
+        EXPECT_TRUE(game.spell_menu.is_open() || game.pause_menu.is_open());
+        cancel(button, ++stroke);
+        EXPECT_FALSE(game.spell_menu.is_open());
+        EXPECT_FALSE(game.pause_menu.is_open());
+    }
+    // A whole tap still opens the menu, and a later cancel of nothing leaves it open.
+    press(spells, ++stroke);
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, spells), ++stroke));
+    EXPECT_TRUE(game.spell_menu.is_open());
+    cancel(spells, ++stroke);
+    EXPECT_TRUE(game.spell_menu.is_open());
+    press(spells, ++stroke);
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, spells), ++stroke));
+    ASSERT_FALSE(game.spell_menu.is_open());
+
+    // ACT held on the stairs and taken back: its action's release comes after the cancel.
+    game.player.pos = at('>');
+    const int64_t depth = game.player.dungeon_level;
+    game.handle_input(in_stroke(InputEvent::action_press(Action::UI_ACTION), ++stroke));
+    game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, act), stroke));
+    cancel(act, ++stroke);
+    game.handle_input(in_stroke(InputEvent::action_release(Action::UI_ACTION), stroke));
+    EXPECT_EQ(game.player.dungeon_level, depth);
+    EXPECT_EQ(game.player.pos, at('>'));
+}
+
 TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
     for (bool on_temple : {true, false}) {
         SCOPED_TRACE(on_temple);
@@ -315,6 +357,26 @@ TEST_F(InputRoutingTest, PauseMenuSavesOnlyOnTheTemple) {
         EXPECT_EQ(game.pause_menu.is_open(), !on_temple);
         EXPECT_EQ(last_message(),
                   on_temple ? "Game saved at the temple!" : "You can only save at a temple!");
+        game.pause_menu.close();
+    }
+}
+
+// A failed save says why where the place of the saves can tell (a browser's storage); the
+// desktop's folders keep the game's own message.
+TEST_F(InputRoutingTest, AFailedSaveSaysWhyWhereItsPlaceCanTell) {
+    for (const std::string note : {"", "the browser's storage is full"}) {
+        SCOPED_TRACE(note);
+        host.data.files.clear();
+        host.data.fail_writes = true;
+        host.data.note = note;
+        set_floor({"T."});
+        game.player.pos = at('T');
+        game.handle_input(InputEvent::key_down(Key::ESCAPE));
+        game.handle_input(InputEvent::action_press(Action::UI_DOWN));  // SAVE GAME
+        game.handle_input(InputEvent::action_press(Action::UI_ACTION));
+        EXPECT_FALSE(saves.has_save(0));
+        EXPECT_EQ(last_message(),
+                  note.empty() ? PauseMenu::SAVE_FAILED_MESSAGE : "Not saved: " + note);
         game.pause_menu.close();
     }
 }

@@ -44,6 +44,8 @@ std::vector<Source> sources() {
          [](InputCore& c) { c.key_up(ENTER.key, InputEvent::key_up(Key::ENTER)); }},
         {"finger", [](InputCore& c) { c.finger_down(4, ON_BUTTON); },
          [](InputCore& c) { c.finger_up(4, ON_BUTTON); }},
+        {"cancelled finger", [](InputCore& c) { c.finger_down(5, ON_BUTTON); },
+         [](InputCore& c) { c.finger_cancel(5); }},
         {"mouse", [](InputCore& c) { c.mouse_button(true, MouseButton::LEFT, ON_BUTTON); },
          [](InputCore& c) { c.mouse_button(false, MouseButton::LEFT, ON_BUTTON); }},
         {"pad", [](InputCore& c) { c.pad_hold(0, Action::UI_ACTION, true); },
@@ -83,6 +85,32 @@ TEST(InputCoreTest, EverySourceHoldsOneActionWhichTheLastToLetGoReleases) {
         EXPECT_EQ(count(core.pending(), InputType::ACTION_RELEASE, Action::UI_ACTION), 1u);
         EXPECT_TRUE(held(core).empty());
     }
+}
+
+// A finger the system takes back lets go of its hold after telling the screens so, and brings
+// no left release: nothing acts as on a tap. A finger not down is no cancel.
+TEST(InputCoreTest, ACancelledFingerLetsGoWithoutARelease) {
+    auto image = std::make_shared<TextureData>();
+    image->width = 48;
+    image->height = 48;
+    TouchButton button;
+    button.texture = image;
+    button.action = Action::UI_ACTION;
+    std::vector<TouchButton*> buttons{&button};
+    InputCore core;
+    core.set_buttons(&buttons);
+    core.finger_down(3, ON_BUTTON);
+    core.pending().clear();
+    core.finger_cancel(3);
+    std::vector<InputType> types;
+    for (const InputEvent& e : core.pending())
+        types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<InputType>{InputType::TOUCH_CANCEL, InputType::ACTION_RELEASE}));
+    EXPECT_TRUE(held(core).empty());
+    core.pending().clear();
+    core.finger_cancel(3);
+    core.finger_up(3, ON_BUTTON);
+    EXPECT_TRUE(core.pending().empty());
 }
 
 TEST(InputCoreTest, EachSourceCombinesOnlyItsOwnDirections) {

@@ -265,6 +265,76 @@ TEST_P(PageTest, TouchDragMovesTheOffsetByItsVerticalMovement) {
     EXPECT_EQ(page->scroll_offset, page->max_scroll);
 }
 
+// A flick (a quick finger drag let go of while moving) carries the page on, slower and slower,
+// until it stops; a touch stops it at once; a slow drag, a drag held still before the lift
+// and the mouse's drag leave the page where the finger left it.
+TEST_P(PageTest, AFlickGlidesOnUntilItStopsOrIsTouched) {
+    constexpr double FRAME = 1.0 / 60.0;
+    auto flick = [&](double dy_per_frame, int frames, double still_before_lift) {
+        page->scroll_offset = 0;
+        press(576, 400);
+        for (int i = 0; i < frames; ++i) {
+            send(InputEvent::touch_drag({576, 400}, {0, dy_per_frame}));
+            page->update(FRAME);
+        }
+        for (double t = 0; t < still_before_lift; t += FRAME)
+            page->update(FRAME);
+        release(576, 400);
+    };
+    open_and_paint();
+    ASSERT_GT(page->max_scroll, 780);  // room for the whole glide below
+
+    flick(-30, 6, 0);  // 1800 px a second upward: the page moves on down
+    const double lifted_at = page->scroll_offset;
+    EXPECT_DOUBLE_EQ(lifted_at, 180);
+    EXPECT_GT(page->glide_speed, 1000);
+    double last = lifted_at;
+    for (int i = 0; i < 10; ++i) {
+        page->update(FRAME);
+        EXPECT_GT(page->scroll_offset, last) << "frame " << i;
+        last = page->scroll_offset;
+    }
+    for (int i = 0; i < 600 && page->glide_speed != 0; ++i)
+        page->update(FRAME);
+    EXPECT_EQ(page->glide_speed, 0) << "the glide never ends";
+    EXPECT_GT(page->scroll_offset, lifted_at + 300);
+    EXPECT_LT(page->scroll_offset, lifted_at + 1200);
+
+    // A touch while gliding holds the page there.
+    flick(-30, 6, 0);
+    page->update(FRAME);
+    press(576, 300);
+    const double held = page->scroll_offset;
+    EXPECT_EQ(page->glide_speed, 0);
+    page->update(FRAME);
+    EXPECT_EQ(page->scroll_offset, held);
+    release(576, 300);
+
+    // No glide after a slow drag, a drag held still before the lift, or the mouse.
+    flick(-2, 30, 0);
+    EXPECT_EQ(page->glide_speed, 0) << "a slow drag";
+    flick(-30, 6, 0.2);
+    EXPECT_EQ(page->glide_speed, 0) << "held still";
+    page->scroll_offset = 0;
+    press(576, 400);
+    motion(576, 200);
+    page->update(FRAME);
+    release(576, 200);
+    EXPECT_EQ(page->glide_speed, 0) << "the mouse";
+    EXPECT_EQ(page->scroll_offset, 200);
+
+    // A glide stops at the end of the page, and on closing.
+    page->scroll_offset = page->max_scroll - 50;
+    press(576, 400);
+    send(InputEvent::touch_drag({576, 400}, {0, -30}));
+    page->update(FRAME);
+    release(576, 400);
+    for (int i = 0; i < 5; ++i)
+        page->update(FRAME);
+    EXPECT_EQ(page->scroll_offset, page->max_scroll);
+    EXPECT_EQ(page->glide_speed, 0);
+}
+
 // The keyboard and the pad scroll as the wheel does, each key from where the last left off.
 TEST_P(PageTest, KeysAndThePadScroll) {
     open_and_paint();

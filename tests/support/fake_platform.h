@@ -101,9 +101,14 @@ class MemoryDataDir : public DataDir {
                       std::string& error) override;
     bool remove(const std::string& name) override { return files.erase(name) > 0; }
     std::string full_path(const std::string& name) const override { return "/memory/" + name; }
+    bool keeps_nothing() const override { return keeps_none; }
+    std::string failure_note(const std::string& /*error*/) const override { return note; }
 
     std::map<std::string, std::string> files;
     bool fail_writes = false;
+    // As a browser's storage that keeps nothing, and the reason it gives for a failed write.
+    bool keeps_none = false;
+    std::string note;
 };
 
 // A host whose frame loop the test drives: timers fire in `advance`, as the back ends fire them

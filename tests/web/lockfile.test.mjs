@@ -22,11 +22,13 @@ test('the lock file has no resolved addresses and names no host', () => {
   assert.doesNotMatch(text, /\bregistry\b/i, 'a registry named in the lock file');
 });
 
-test('playwright-core is pinned to one version', () => {
-  const pinned = JSON.parse(read('package.json')).devDependencies['playwright-core'];
-  assert.match(pinned, /^\d+\.\d+\.\d+$/);
-  assert.equal(JSON.parse(read('package-lock.json')).packages['node_modules/playwright-core'].version,
-               pinned);
+test('playwright-core and puppeteer-core are each pinned to one version', () => {
+  for (const name of ['playwright-core', 'puppeteer-core']) {
+    const pinned = JSON.parse(read('package.json')).devDependencies[name];
+    assert.match(pinned, /^\d+\.\d+\.\d+$/, name);
+    assert.equal(JSON.parse(read('package-lock.json')).packages[`node_modules/${name}`].version,
+                 pinned, name);
+  }
 });
 
 test('.npmrc keeps download addresses out of the lock file', () => {

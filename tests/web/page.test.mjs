@@ -21,6 +21,7 @@ const TEST_TIMEOUT = 180000;
 const SLOT_BUTTON = [576, 250];
 const INSTRUCTIONS_BUTTON = [576, 370];
 const MENU_BUTTON = [1116, 36];
+const SPELLS_BUTTON = [1040, 404];
 const RESUME_OPTION = [576, 224];
 const SAVE_OPTION = [576, 304];
 const PAD = [
@@ -323,6 +324,9 @@ test('by keyboard: NEW GAME, walking, the pause menu, a save kept over a reload'
               logged.join('\n'));
     assert.equal(await saved(page), good);
     assert.equal((await state(page)).screen, 'game');
+    // The message row says why.
+    await waitFor(page, 'the reason on the message row',
+                  (t) => t.game.message.text === 'Not saved: the browser\'s storage is full');
 
     await reload(page);
     await keys.press('Enter');
@@ -398,5 +402,213 @@ test('the page: offline from its service worker, a portrait hint, a message with
     assert.match(await page.locator('#problem').textContent(), /WebAssembly/);
   } finally {
     await bare.close();
+  }
+});
+
+test('the page paints the parchment the desktop loads from assets/parchment.png',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const png = fs.readFileSync(path.join(ROOT, 'assets/parchment.png')).toString('base64');
+    await page.waitForFunction(() => {
+      const host = window.mirethul;
+      return !!host.images[host.imageIds.get('assets/parchment.png')].source;
+    }, null, { timeout: 60000 });
+    const compared = await page.evaluate(async (data) => {
+      const host = window.mirethul;
+      const painted = host.images[host.imageIds.get('assets/parchment.png')].source;
+      const w = painted.width;
+      const h = painted.height;
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                             { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const file = document.createElement('canvas');
+      file.width = bitmap.width;
+      file.height = bitmap.height;
+      file.getContext('2d').drawImage(bitmap, 0, 0);
+      const a = painted.getContext('2d').getImageData(0, 0, w, h).data;
+      const b = file.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let off = 0;
+      let worst = 0;
+      for (let i = 0; i < a.length; ++i) {
+        const d = Math.abs(a[i] - b[i]);
+        if (d > 0) ++off;
+        worst = Math.max(worst, d);
+      }
+      return { size: [w, h], fileSize: [bitmap.width, bitmap.height], off, worst };
+    }, png);
+    assert.deepEqual(compared.size, compared.fileSize);
+    // The same painter compiled for the browser; its maths library may round a hair apart.
+    console.log(`painted parchment against the file: ${JSON.stringify(compared)}`);
+    assert.ok(compared.worst <= 1 && compared.off < 1000, JSON.stringify(compared));
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the view, the full-screen button and the portrait hint keep out of safe-area insets',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    const table = [
+      { name: 'landscape', size: [844, 390], insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+      { name: 'landscape-wide-notch', size: [740, 360], insets: { top: 0, right: 0, bottom: 21, left: 120 } },
+      { name: 'portrait', size: [390, 844], insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+    ];
+    for (const { name, size: [w, h], insets } of table) {
+      await page.setViewportSize({ width: w, height: h });
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      await sleep(300);
+      const boxes = await page.evaluate(() => {
+        const box = (el) => {
+          if (!el || getComputedStyle(el).display === 'none' || el.hidden) return null;
+          const r = el.getBoundingClientRect();
+          return { x: r.left, y: r.top, right: r.right, bottom: r.bottom };
+        };
+        const hint = document.getElementById('turn');
+        let text = null;
+        if (getComputedStyle(hint).display !== 'none') {
+          const range = document.createRange();
+          range.selectNodeContents(hint);
+          const r = range.getBoundingClientRect();
+          text = { x: r.left, y: r.top, right: r.right, bottom: r.bottom };
+        }
+        return { view: box(document.getElementById('view')),
+                 fullscreen: box(document.getElementById('fullscreen')), text };
+      });
+      const inside = (what, b) => {
+        assert.ok(b.x >= insets.left - 0.5 && b.y >= insets.top - 0.5 &&
+                  b.right <= w - insets.right + 0.5 && b.bottom <= h - insets.bottom + 0.5,
+                  `${name}: the ${what} ${JSON.stringify(b)} reaches into ${JSON.stringify(insets)}`);
+      };
+      inside('view', boxes.view);
+      if (boxes.fullscreen) inside('full-screen button', boxes.fullscreen);
+      if (name === 'portrait') {
+        assert.ok(boxes.text, 'no portrait hint');
+        inside('portrait hint', boxes.text);
+      }
+      // The view still takes all the room the insets leave on one side.
+      const roomW = w - insets.left - insets.right;
+      const roomH = h - insets.top - insets.bottom;
+      const viewW = boxes.view.right - boxes.view.x;
+      const viewH = boxes.view.bottom - boxes.view.y;
+      assert.ok(Math.abs(viewW - roomW) < 1 || Math.abs(viewH - roomH) < 1, `${name}: view ${viewW} x ${viewH}`);
+      await page.screenshot({ path: path.join(SHOTS, `insets-${name}.png`) });
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// The real touch events of a touch the system takes back: start, then cancel.
+async function cancelled(page, cdp, point, ms) {
+  const [x, y] = await toPage(page, point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await sleep(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+}
+
+test('a touch the system takes back lets go of what it held and is no tap',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    await tap(page, SLOT_BUTTON);
+    let s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    const spellOpen = (t) => t.game.overlays.spell_menu.open;
+
+    // On SPELLS and on the menu button: nothing stays open.
+    for (const [name, point] of [['SPELLS', SPELLS_BUTTON], ['menu', MENU_BUTTON]]) {
+      await cancelled(page, cdp, point, 150);
+      await sleep(500);
+      s = await state(page);
+      assert.ok(!spellOpen(s) && !pauseOpen(s), `a cancelled touch on ${name} opened a menu`);
+    }
+    // A tap on SPELLS still opens the spell menu.
+    await tap(page, SPELLS_BUTTON);
+    await waitFor(page, 'the spell menu', spellOpen);
+    await tap(page, SPELLS_BUTTON);
+    await waitFor(page, 'the spell menu closing', (t) => !spellOpen(t));
+
+    // A direction held, then taken back: the hero stops as if it were lifted.
+    s = await state(page);
+    const go = PAD.find((g) => isFree(s, [hero(s)[0] + g.offset[0], hero(s)[1] + g.offset[1]]));
+    assert.ok(go, 'no free way from the start');
+    await cancelled(page, cdp, go.centre, 150);
+    await sleep(800);
+    const stopped = hero(await state(page));
+    await sleep(1000);
+    assert.deepEqual(hero(await state(page)), stopped, 'the hero walks on after the cancel');
+    assert.equal(await page.evaluate(() => window.mirethul.fingers.size), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a flick on the instructions page glides on and a touch stops it', { timeout: TEST_TIMEOUT },
+     async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const cdp = await browser.context.newCDPSession(page);
+    await tap(page, INSTRUCTIONS_BUTTON);
+    await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
+    await drag(page, cdp, [576, 450], -240);
+    const lifted = (await state(page)).title.instructions.scroll_offset;
+    await waitFor(page, 'the page gliding on',
+                                  (t) => t.title.instructions.scroll_offset > lifted + 100);
+    // A finger on the page holds it where it is.
+    const [x, y] = await toPage(page, [576, 300]);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await sleep(100);
+    const held = (await state(page)).title.instructions.scroll_offset;
+    await sleep(400);
+    const s = await state(page);
+    assert.equal(s.title.instructions.scroll_offset, held, 'the page moved under a still finger');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.screenshot({ path: path.join(SHOTS, 'touch-flick.png') });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a browser that keeps no storage: the title says so', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.addInitScript(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('blocked', 'SecurityError'); };
+    });
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(err.message));
+    await page.goto(server.url + '?seed=7', { timeout: 60000 });
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    const s = await state(page);
+    assert.equal(s.title.notice, 'This browser is not keeping saves');
+    await page.screenshot({ path: path.join(SHOTS, 'no-storage-title.png') });
+    // The game still starts and plays.
+    await tap(page, SLOT_BUTTON);
+    await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+
+  // With storage, no such notice.
+  const usual = await launch();
+  try {
+    const { page } = await open(usual.context);
+    assert.equal((await state(page)).title.notice, '');
+  } finally {
+    await usual.close();
   }
 });

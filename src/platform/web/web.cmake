@@ -21,7 +21,10 @@ target_compile_definitions(mirethul_core PUBLIC MIRETHUL_VERSION="${PROJECT_VERS
 
 file(GLOB MIRETHUL_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
 set(MIRETHUL_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/web_library.js)
-add_executable(mirethul ${PROJECT_SOURCE_DIR}/src/web_main.cpp ${MIRETHUL_WEB_SOURCES})
+# The parchment's painter comes from the asset maker: the page paints it instead of fetching it.
+add_executable(mirethul ${PROJECT_SOURCE_DIR}/src/web_main.cpp ${MIRETHUL_WEB_SOURCES}
+               ${PROJECT_SOURCE_DIR}/tools/parchment.cpp)
+target_include_directories(mirethul PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(mirethul PRIVATE mirethul_core)
 set_target_properties(mirethul PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MIRETHUL_WEB_OUT}

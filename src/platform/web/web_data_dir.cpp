@@ -6,7 +6,16 @@
 #include "platform/file_data_dir.h"
 #include "platform/web/js_bridge.h"
 
-WebDataDir::WebDataDir(std::string prefix) : _prefix(std::move(prefix)) {}
+WebDataDir::WebDataDir(std::string prefix)
+    : _prefix(std::move(prefix)), _keeps_nothing(mirethul_storage_usable() == 0) {}
+
+std::string WebDataDir::failure_note(const std::string& error) const {
+    if (error.find("QuotaExceeded") != std::string::npos)
+        return "the browser's storage is full";
+    if (_keeps_nothing || error.find("SecurityError") != std::string::npos)
+        return "this browser is not keeping saves";
+    return "the browser refused to keep it";
+}
 
 bool WebDataDir::exists(const std::string& name) const {
     if (!FileDataDir::is_plain_name(name))

@@ -19,9 +19,14 @@ class WebDataDir : public DataDir {
     bool remove(const std::string& name) override;
     // "localStorage:<prefix><name>", for messages.
     std::string full_path(const std::string& name) const override;
+    // The browser refused a trial write when the page started (storage blocked or full).
+    bool keeps_nothing() const override { return _keeps_nothing; }
+    // The browser's reason in the player's words: full storage, or storage refused.
+    std::string failure_note(const std::string& error) const override;
 
   private:
     std::string _key(const std::string& name) const { return _prefix + name; }
 
     std::string _prefix;
+    bool _keeps_nothing = false;
 };

@@ -42,6 +42,7 @@ class WebInput {
     void finger_motion(int finger, Vec2 view_point, Vec2 relative) {
         _core.finger_motion(finger, view_point, relative);
     }
+    void finger_cancel(int finger) { _core.finger_cancel(finger); }
     // `button`: its index in the browser's standard gamepad layout (PadButton's numbers).
     void pad_button(int button, bool down);
     // The left stick, each axis from -1 to 1.

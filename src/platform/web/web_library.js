@@ -48,6 +48,10 @@ var MirethulLibrary = {
   mirethul_image_create: function (width, height, rgba) {
     return Module.host.imageCreate(width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
   },
+  mirethul_image_put_rows: function (id, y, rows, rgba) {
+    var width = Module.host.imageWidth(id);
+    Module.host.imagePutRows(id, y, rows, HEAPU8.subarray(rgba, rgba + width * rows * 4));
+  },
   mirethul_image_width: function (id) { return Module.host.imageWidth(id); },
   mirethul_image_height: function (id) { return Module.host.imageHeight(id); },
   mirethul_image_release: function (id) { Module.host.imageRelease(id); },
@@ -81,6 +85,7 @@ var MirethulLibrary = {
   mirethul_storage_remove__deps: ['$mirethulText'],
   mirethul_storage_remove: function (ptr, length) { return Module.host.storageRemove(mirethulText(ptr, length)) ? 1 : 0; },
 
+  mirethul_storage_usable: function () { return Module.host.storageUsable() ? 1 : 0; },
   mirethul_poll_pads: function () { return Module.host.pollPads() ? 1 : 0; },
   mirethul_first_frame: function () { Module.host.firstFrame(); },
 };

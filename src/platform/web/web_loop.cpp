@@ -71,6 +71,7 @@ enum PointerKind {
     FINGER_UP = 4,
     FINGER_MOVE = 5,
     WHEEL = 6,
+    FINGER_CANCEL = 7,
 };
 
 extern "C" {
@@ -109,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y,
             break;
         case FINGER_MOVE:
             input.finger_motion(id, point, {dx, dy});
+            break;
+        case FINGER_CANCEL:
+            input.finger_cancel(id);
             break;
         case WHEEL:
             if (dy != 0.0)
