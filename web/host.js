@@ -64,6 +64,7 @@
       this.measure = context(makeCanvas(1, 1), false);
       this.fillStyle = '';
       this.tracks = [];
+      this.musicGain = 1;  // the player's level over every track
       this.buffers = new Map();
       this.musicData = new Map();
       this.audio = null;
@@ -318,10 +319,11 @@
       source.buffer = buffer;
       source.loop = true;  // the end notice decides whether it goes on: no gap when it does
       const gain = audio.createGain();
-      gain.gain.value = track.gain;
+      gain.gain.value = track.gain * this.musicGain;
       source.connect(gain).connect(audio.destination);
       source.start();
       track.node = source;
+      track.gainNode = gain;
       track.started = audio.currentTime;
     }
     _silence(track) {
@@ -330,6 +332,12 @@
         track.node.disconnect();
       }
       track.node = null;
+    }
+    musicLevel(level) {
+      this.musicGain = Number.isFinite(level) ? Math.min(Math.max(level, 0), 1) : 1;
+      for (const track of this.tracks) {
+        if (track && track.node && track.gainNode) track.gainNode.gain.value = track.gain * this.musicGain;
+      }
     }
     musicPlay(id) {
       const track = this.tracks[id];

@@ -49,6 +49,7 @@ class WebInput {
     void pad_stick(double x, double y);
     void focus_lost() { _core.focus_lost(); }
     void focus_gained() { _core.focus_gained(); }
+    bool has_focus() const { return _core.has_focus(); }
 
     const Input& input() const { return _core.input(); }
     Vec2 pointer() const { return _core.pointer(); }
