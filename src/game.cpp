@@ -16,11 +16,12 @@ GameScreen::GameScreen(Host& host, SaveManager& saves)
       death_anim(host, *this),
       victory_screen(host, *this),
       message_log_page(host, message_log, *this),
+      leave_dialog(host, *this),
       scanline_overlay(host),
       _host(host),
       _saves(saves),
-      _overlays({&message_log_page, &pause_menu, &spell_menu, &chest_popup, &death_anim,
-                 &victory_screen}) {}
+      _overlays({&leave_dialog, &message_log_page, &pause_menu, &spell_menu, &chest_popup,
+                 &death_anim, &victory_screen}) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -48,6 +49,7 @@ void GameScreen::start() {
     }
     if (_saves.held_elsewhere())
         show_message(SaveManager::HELD_ELSEWHERE_MESSAGE, Colors::ORANGE);
+    _note_saved_progress();
     _host.request_redraw();
 }
 
@@ -89,12 +91,14 @@ void GameScreen::_restart_game() {
     if (document) {
         _load_from_save(*document, true);
         show_message("Restored from last save!", Colors::GREEN);
+        _note_saved_progress();
         _host.request_redraw();
         return;
     }
     player = Player();
     _generate_new_level();
     show_message("A new adventure begins!", Colors::GREEN);
+    _note_saved_progress();
     _host.request_redraw();
 }
 
@@ -419,6 +423,46 @@ void GameScreen::_quit_to_title() {
 
 bool GameScreen::_is_fight_active() const {
     return current_combat && current_combat->is_active();
+}
+
+void GameScreen::quit_to_title() {
+    if (_has_unsaved_progress())
+        leave_dialog.open(false);
+    else
+        _quit_to_title();
+}
+
+void GameScreen::leave_dungeon(bool close_window) {
+    if (close_window)
+        _host.request_quit();
+    else
+        _quit_to_title();
+}
+
+bool GameScreen::asks_before_closing() const {
+    return !leave_dialog.is_open() && _has_unsaved_progress();
+}
+
+std::string GameScreen::_progress_fingerprint() const {
+    nlohmann::json progress = {{"hero", player.to_save_data()}, {"seed", dungeon_seed}};
+    if (dungeon) {
+        nlohmann::json piles = nlohmann::json::array();
+        for (const auto& pile : dungeon->gold_piles)
+            piles.push_back({pile.first.x, pile.first.y, pile.second});
+        nlohmann::json chests = nlohmann::json::array();
+        for (const GridPos& chest : dungeon->chests)
+            chests.push_back({chest.x, chest.y});
+        progress["gold_piles"] = piles;
+        progress["chests"] = chests;
+    }
+    return progress.dump();
+}
+
+bool GameScreen::_has_unsaved_progress() const {
+    // A dead hero has lost it already; a won game was saved as the sword was taken.
+    if (player.hp <= 0 || victory_screen.is_open())
+        return false;
+    return _progress_fingerprint() != _saved_progress;
 }
 
 bool GameScreen::_is_on_temple() const {

@@ -22,6 +22,7 @@
 #include "ui/chest_popup.h"
 #include "ui/death_animation.h"
 #include "ui/game_actions.h"
+#include "ui/leave_dialog.h"
 #include "ui/message_log_page.h"
 #include "ui/overlay.h"
 #include "ui/pause_menu.h"
@@ -68,6 +69,7 @@ class GameScreen : public Screen, private GameActions {
     void handle_input(const InputEvent& event) override;
     void draw(Canvas& canvas) override;
     std::string_view screen_name() const override { return "game"; }
+    bool asks_before_closing() const override;
     void dump_state(nlohmann::json& out) const override;
 
     void show_message(const std::string& text, const Color& color = Colors::WHITE,
@@ -89,6 +91,7 @@ class GameScreen : public Screen, private GameActions {
     // Every message posted in this adventure, newest last, and the page that reads it back.
     MessageLog message_log;
     MessageLogPage message_log_page;
+    LeaveDialog leave_dialog;
     ScanlineOverlay scanline_overlay;
     std::unique_ptr<MusicPlayer> music_player;
     std::unique_ptr<MusicPlayer> victory_music_player;
@@ -135,6 +138,10 @@ class GameScreen : public Screen, private GameActions {
     void _play_victory_music();
     bool _is_fight_active() const;
     bool _is_on_temple() const;
+    // What a save keeps of the hero and the floor, to tell whether leaving loses anything.
+    std::string _progress_fingerprint() const;
+    void _note_saved_progress() { _saved_progress = _progress_fingerprint(); }
+    bool _has_unsaved_progress() const;
     void _quit_to_title();
 
     // Input routing (game_input.cpp). Returns whether the event was taken: handed to an
@@ -190,7 +197,9 @@ class GameScreen : public Screen, private GameActions {
     void show_touch_controls() override;
     bool save_game() override { return _save_game(); }
     bool can_save() const override { return _is_on_temple(); }
-    void quit_to_title() override { _quit_to_title(); }
+    // Asks first when progress since the last save would be lost.
+    void quit_to_title() override;
+    void leave_dungeon(bool close_window) override;
     void open_log() override { message_log_page.open(); }
     Rect menu_button_rect() const override { return touch_controls.get_menu_button_rect(); }
     bool is_in_combat() const override { return _is_fight_active(); }
@@ -242,7 +251,8 @@ class GameScreen : public Screen, private GameActions {
     SaveManager& _saves;
     // The overlays by priority: the first takes the input first and is painted on top.
     OverlayStack _overlays;
-    bool _left = false;  // switching to the title has been asked for
+    bool _left = false;           // switching to the title has been asked for
+    std::string _saved_progress;  // the fingerprint when the game was last saved or entered
 
     Font _font;
     Texture _hero_texture;

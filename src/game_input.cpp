@@ -52,6 +52,15 @@ bool GameScreen::_route_input(const InputEvent& event) {
     }
     if (event.type == InputType::FOCUS_GAINED)
         return false;
+    // The window's close: asked first while progress would be lost; a second close leaves.
+    if (event.type == InputType::CLOSE_REQUEST) {
+        _disarm_act();
+        if (leave_dialog.is_open() || !_has_unsaved_progress())
+            _host.request_quit();
+        else
+            leave_dialog.open(true);
+        return true;
+    }
     // A touch the system took back (an edge swipe, a call) was no tap: it lets go of what it
     // held, and what its press toggled goes back.
     if (event.type == InputType::TOUCH_CANCEL) {

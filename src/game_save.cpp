@@ -12,8 +12,12 @@ bool GameScreen::_save_game() {
     enemies.reserve(dungeon->enemies.size());
     for (const Enemy& enemy : dungeon->enemies)
         enemies.push_back(enemy.to_save_data());
-    return _saves.save_to_active_slot(player.to_save_data(), dungeon_seed, fog.get_revealed_tiles(),
-                                      enemies, sword_level, dungeon->gold_piles, dungeon->chests);
+    const bool saved =
+        _saves.save_to_active_slot(player.to_save_data(), dungeon_seed, fog.get_revealed_tiles(),
+                                   enemies, sword_level, dungeon->gold_piles, dungeon->chests);
+    if (saved)
+        _note_saved_progress();
+    return saved;
 }
 
 void GameScreen::_load_from_save(const nlohmann::json& document, bool clear_fog) {

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
 
     AppOptions app_options;
     app_options.headless = options.headless;
+    app_options.ask_before_closing = !scripted;
     // A flag wins over what the file remembers.
     app_options.fullscreen = options.fullscreen || prefs.settings.fullscreen;
     app_options.music = {prefs.settings.music_volume, options.mute || prefs.settings.muted};

@@ -322,6 +322,7 @@ std::optional<SlotInfo> SaveManager::get_slot_info(int64_t slot) const {
     info.max_hp = hero.max_hp;
     info.gold_deposited = hero.gold_deposited;
     info.monsters_slain = hero.monsters_slain;
+    info.won = hero.has_sword_of_korvalen;
     auto stamp = document->find("timestamp");
     if (stamp != document->end() && stamp->is_number()) {
         double t = stamp->get<double>();

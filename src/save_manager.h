@@ -22,6 +22,7 @@ struct SlotInfo {
     int64_t monsters_slain = 0;
     double timestamp = 0.0;
     std::string formatted_time;  // "YYYY-MM-DD HH:MM", UTC
+    bool won = false;            // the hero holds the sword: the adventure is over
 
     bool operator==(const SlotInfo&) const = default;
 };

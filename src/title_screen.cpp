@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game_config.h"
+#include "ui/confirm_dialog.h"
 #include "ui/ui_common.h"
 #include "volume_control.h"
 
@@ -14,12 +15,6 @@ constexpr Color PRESSED_BACKGROUND{0.3, 0.3, 0.4, 1.0};
 constexpr Color LIGHT_BACKGROUND{0.2, 0.2, 0.3, 1.0};
 constexpr Color DARK_BACKGROUND{0.1, 0.1, 0.15, 1.0};
 constexpr Color PLAIN_OUTLINE{0.4, 0.4, 0.55, 1.0};  // grey-blue
-constexpr Color DIALOG_BACKGROUND{0.25, 0.09, 0.07, 1.0};
-constexpr Color DELETE_BACKGROUND{0.35, 0.12, 0.12, 1.0};
-constexpr Color DELETE_BACKGROUND_HOVER{0.5, 0.18, 0.18, 1.0};
-constexpr Color CANCEL_BACKGROUND{0.2, 0.2, 0.25, 1.0};
-constexpr Color CANCEL_BACKGROUND_HOVER{0.3, 0.3, 0.38, 1.0};
-constexpr Color DIM_OVERLAY{0.0, 0.0, 0.0, 0.7};
 constexpr double OUTLINE_WIDTH = 2;
 
 // Lines of the preview, from the slot button's top-left corner.
@@ -64,6 +59,10 @@ void TitleScreen::update(double delta) {
 }
 
 void TitleScreen::handle_input(const InputEvent& event) {
+    if (event.type == InputType::CLOSE_REQUEST) {
+        _host.request_quit();  // nothing here to lose
+        return;
+    }
     if (_leaving)
         return;
     // The music keys work here too; with no message row, the change simply takes effect.
@@ -74,7 +73,7 @@ void TitleScreen::handle_input(const InputEvent& event) {
         top->handle_input(event);
         return;
     }
-    if (confirming_delete) {
+    if (confirming_delete || confirming_new_game) {
         _handle_dialog_input(event);
         return;
     }
@@ -229,7 +228,8 @@ void TitleScreen::_build_buttons() {
         SlotButton btn;
         btn.slot = static_cast<int64_t>(i);
         btn.is_new_game = !slot_info[i].has_value();
-        btn.text = btn.is_new_game ? "NEW GAME" : "CONTINUE";
+        btn.is_won = slot_info[i] && slot_info[i]->won;
+        btn.text = btn.is_new_game || btn.is_won ? "NEW GAME" : "CONTINUE";
         btn.rect = slot_button_rect(btn.slot);
         if (!btn.is_new_game && !found_save) {
             selected_index = btn.slot;
@@ -244,6 +244,8 @@ void TitleScreen::_on_button_pressed(const SlotButton& btn) {
         return;
     if (btn.is_new_game)
         _start_new_game(btn.slot);
+    else if (btn.is_won)
+        _start_new_game_confirmation(btn.slot);
     else
         _continue_game(btn.slot);
 }
@@ -268,7 +270,22 @@ void TitleScreen::_start_delete_confirmation(int64_t slot) {
     _host.request_redraw();
 }
 
+void TitleScreen::_start_new_game_confirmation(int64_t slot) {
+    confirming_new_game = true;
+    delete_slot = slot;
+    dialog_delete_selected = false;
+    _host.request_redraw();
+}
+
 void TitleScreen::_confirm_delete() {
+    if (confirming_new_game) {
+        // The won record gives way to the new adventure.
+        confirming_new_game = false;
+        const int64_t slot = delete_slot;
+        delete_slot = -1;
+        _start_new_game(slot);
+        return;
+    }
     _saves.delete_save(delete_slot);
     confirming_delete = false;
     delete_slot = -1;
@@ -280,6 +297,7 @@ void TitleScreen::_confirm_delete() {
 
 void TitleScreen::_cancel_delete() {
     confirming_delete = false;
+    confirming_new_game = false;
     delete_slot = -1;
     // The press that opened the dialog also pressed its slot button; its release went to the
     // dialog, so that press is over.
@@ -305,22 +323,15 @@ Rect TitleScreen::delete_button_rect(int64_t slot) {
 }
 
 Rect TitleScreen::confirm_dialog_rect() {
-    return {(SCREEN_SIZE.x - CONFIRM_DIALOG_WIDTH) / 2, (SCREEN_SIZE.y - CONFIRM_DIALOG_HEIGHT) / 2,
-            CONFIRM_DIALOG_WIDTH, CONFIRM_DIALOG_HEIGHT};
+    return Ui::dialog_rect(SCREEN_SIZE);
 }
 
 Rect TitleScreen::confirm_yes_rect() {
-    Rect dialog = confirm_dialog_rect();
-    return {dialog.x + dialog.w / 2 - CONFIRM_BTN_WIDTH - CONFIRM_BTN_GAP,
-            dialog.y + dialog.h - CONFIRM_BTN_HEIGHT - CONFIRM_BTN_BOTTOM, CONFIRM_BTN_WIDTH,
-            CONFIRM_BTN_HEIGHT};
+    return Ui::dialog_yes_rect(SCREEN_SIZE);
 }
 
 Rect TitleScreen::confirm_no_rect() {
-    Rect yes = confirm_yes_rect();
-    Rect dialog = confirm_dialog_rect();
-    return {dialog.x + dialog.w / 2 + CONFIRM_BTN_GAP, yes.y, CONFIRM_BTN_WIDTH,
-            CONFIRM_BTN_HEIGHT};
+    return Ui::dialog_no_rect(SCREEN_SIZE);
 }
 
 void TitleScreen::draw(Canvas& canvas) {
@@ -344,7 +355,7 @@ void TitleScreen::draw(Canvas& canvas) {
     // Between the subtitle and the first button, where it is read before a slot is chosen.
     if (const char* notice = _notice())
         Ui::draw_text_centered(canvas, font, notice, SCREEN_SIZE, 178, 16, Colors::ORANGE);
-    if (confirming_delete)
+    if (confirming_delete || confirming_new_game)
         _draw_confirm_dialog(canvas);
     _overlays.draw(canvas, anim_time);
 }
@@ -374,11 +385,20 @@ void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index) {
     canvas.draw_text(font, btn.text, {left, btn.rect.y + CONTINUE_BASELINE}, 24,
                      selected ? Colors::WHITE : Colors::GRAY);
     char stats[96];
-    std::snprintf(stats, sizeof stats, "Lvl %lld | Depth %lld | %lld kills",
-                  static_cast<long long>(info->level), static_cast<long long>(info->dungeon_level),
-                  static_cast<long long>(info->monsters_slain));
-    canvas.draw_text(font, stats, {left, btn.rect.y + STATS_BASELINE}, 18,
-                     selected ? Colors::LIGHT_GRAY : Ui::DIM_GRAY);
+    // A won adventure is over: its card tells the victory, and the button starts anew.
+    const auto level = static_cast<long long>(info->level);
+    const auto depth = static_cast<long long>(info->dungeon_level);
+    const auto kills = static_cast<long long>(info->monsters_slain);
+    if (btn.is_won)
+        std::snprintf(stats, sizeof stats, "Victory at depth %lld | Lvl %lld | %lld kills", depth,
+                      level, kills);
+    else
+        std::snprintf(stats, sizeof stats, "Lvl %lld | Depth %lld | %lld kills", level, depth,
+                      kills);
+    Color stats_color = selected ? Colors::LIGHT_GRAY : Ui::DIM_GRAY;
+    if (btn.is_won)
+        stats_color = selected ? Colors::GOLD : Colors::GOLD.with_alpha(0.7);
+    canvas.draw_text(font, stats, {left, btn.rect.y + STATS_BASELINE}, 18, stats_color);
     canvas.draw_text(font, info->formatted_time, {left, btn.rect.y + TIME_BASELINE}, 14,
                      Ui::DIM_GRAY);
 
@@ -403,24 +423,13 @@ void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::strin
 }
 
 void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
-    canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, DIM_OVERLAY);
-    Rect dialog = confirm_dialog_rect();
-    canvas.fill_rect(dialog, DIALOG_BACKGROUND);
-    Ui::draw_rect_border(canvas, dialog, Colors::INDIAN_RED, OUTLINE_WIDTH);
-    Ui::draw_text_centered_in(canvas, font, "DELETE SAVE?", dialog.x, dialog.w, dialog.y + 40, 28,
-                              Colors::INDIAN_RED);
-    Ui::draw_text_centered_in(canvas, font, "Your save will be permanently deleted!", dialog.x,
-                              dialog.w, dialog.y + 70, 16, Colors::WHITE);
-
-    Rect yes = confirm_yes_rect();
-    canvas.fill_rect(yes, dialog_delete_selected ? DELETE_BACKGROUND_HOVER : DELETE_BACKGROUND);
-    Ui::draw_rect_border(canvas, yes, Colors::INDIAN_RED, OUTLINE_WIDTH);
-    Ui::draw_label(canvas, font, "DELETE", yes, 18, Colors::INDIAN_RED);
-
-    Rect no = confirm_no_rect();
-    canvas.fill_rect(no, dialog_delete_selected ? CANCEL_BACKGROUND : CANCEL_BACKGROUND_HOVER);
-    Ui::draw_rect_border(canvas, no, Colors::GRAY, OUTLINE_WIDTH);
-    Ui::draw_label(canvas, font, "CANCEL", no, 18, Colors::WHITE);
+    static constexpr Ui::DialogText DELETE_TEXT{
+        "DELETE SAVE?", "Your save will be permanently deleted!", "DELETE", "CANCEL"};
+    static constexpr Ui::DialogText NEW_GAME_TEXT{
+        "START ANEW?", "The record of your victory will be replaced.", "NEW GAME", "CANCEL"};
+    Ui::draw_confirm_dialog(canvas, font, SCREEN_SIZE,
+                            confirming_new_game ? NEW_GAME_TEXT : DELETE_TEXT,
+                            dialog_delete_selected);
 }
 
 // What the title tells of the saves before a slot is chosen, or null.
@@ -434,16 +443,21 @@ const char* TitleScreen::_notice() const {
 
 void TitleScreen::dump_state(nlohmann::json& out) const {
     nlohmann::json list = nlohmann::json::array();
+    nlohmann::json won = nlohmann::json::array();  // slots whose adventure was won
     for (const SlotButton& btn : buttons) {
         list.push_back({{"text", btn.text},
                         {"slot", btn.slot},
                         {"is_new_game", btn.is_new_game},
                         {"is_hovered", btn.is_hovered},
                         {"is_pressed", btn.is_pressed}});
+        if (btn.is_won)
+            won.push_back(btn.slot);
     }
     out["title"] = {{"buttons", list},
+                    {"won_slots", won},
                     {"selected_index", selected_index},
                     {"confirming_delete", confirming_delete},
+                    {"confirming_new_game", confirming_new_game},
                     {"delete_slot", delete_slot},
                     {"delete_selected", delete_selected},
                     {"dialog_delete_selected", dialog_delete_selected},

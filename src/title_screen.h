@@ -18,6 +18,8 @@ struct SlotButton {
     std::string text;
     int64_t slot = 0;
     bool is_new_game = true;
+    // The slot holds a won adventure: its card shows the victory and offers a new game.
+    bool is_won = false;
     bool is_hovered = false;
     // A left press landed here and its release has not been handled yet.
     bool is_pressed = false;
@@ -33,12 +35,6 @@ class TitleScreen : public Screen {
     static constexpr double SLOT_BUTTONS_TOP = 200;
     static constexpr double DELETE_BUTTON_SIZE = 40;
     static constexpr double DELETE_BUTTON_INSET = 5;
-    static constexpr double CONFIRM_DIALOG_WIDTH = 400;
-    static constexpr double CONFIRM_DIALOG_HEIGHT = 180;
-    static constexpr double CONFIRM_BTN_WIDTH = 120;
-    static constexpr double CONFIRM_BTN_HEIGHT = 50;
-    static constexpr double CONFIRM_BTN_GAP = 15;     // from the dialog's centre line
-    static constexpr double CONFIRM_BTN_BOTTOM = 20;  // from the dialog's bottom
 
     TitleScreen(Host& host, SaveManager& saves);
 
@@ -67,6 +63,8 @@ class TitleScreen : public Screen {
     double anim_time = 0;
     std::vector<std::optional<SlotInfo>> slot_info;
     bool confirming_delete = false;
+    // The same dialog asks before a new game replaces a won adventure's record.
+    bool confirming_new_game = false;
     int64_t delete_slot = -1;
     InstructionsScreen instructions_screen;
     CreditsScreen credits_screen;
@@ -81,6 +79,7 @@ class TitleScreen : public Screen {
     void _start_new_game(int64_t slot);
     void _continue_game(int64_t slot);
     void _start_delete_confirmation(int64_t slot);
+    void _start_new_game_confirmation(int64_t slot);
     void _confirm_delete();
     void _cancel_delete();
     void _on_overlay_closed();

@@ -378,11 +378,47 @@
       this.musicData.set(path, bytes);
       if (this.audio) this._decode(path, bytes);
     }
+    // The browser's own decoder first; where it refuses Ogg Vorbis (Safari before 18.4), the
+    // module's.
     _decode(path, bytes) {
-      this.audio.decodeAudioData(bytes.slice(0)).then((buffer) => {
+      const done = (buffer) => {
         this.buffers.set(path, buffer);
         this._startWanted();
-      }, () => console.warn('cannot decode ' + path));
+      };
+      let decoding;
+      try {
+        decoding = this.audio.decodeAudioData(bytes.slice(0));
+      } catch (e) {
+        decoding = Promise.reject(e);
+      }
+      Promise.resolve(decoding).then(done, () => {
+        const buffer = this._decodeOwn(bytes);
+        if (buffer) done(buffer);
+        else console.warn('cannot decode ' + path);
+      });
+    }
+    _decodeOwn(bytes) {
+      const m = this.module;
+      if (!m || !m._mirethul_ogg_decode || !this.audio) return null;
+      const data = new Uint8Array(bytes);
+      const input = m._mirethul_ogg_buffer(data.length);
+      if (!input) return null;
+      m.HEAPU8.set(data, input);
+      const out = m._mirethul_ogg_buffer(12);
+      if (!out) return null;
+      const samples = m._mirethul_ogg_decode(input, data.length, out);
+      const [channels, rate, frames] = new Int32Array(m.HEAPU8.buffer, out, 3);
+      m._mirethul_ogg_free(out);
+      if (!samples) return null;
+      const pcm = new Int16Array(m.HEAPU8.buffer, samples, channels * frames);
+      const buffer = this.audio.createBuffer(channels, frames, rate);
+      for (let c = 0; c < channels; ++c) {
+        const line = buffer.getChannelData(c);
+        for (let i = 0; i < frames; ++i) line[i] = pcm[i * channels + c] / 32768;
+      }
+      m._mirethul_ogg_free(samples);
+      this.ownDecodes = (this.ownDecodes || 0) + 1;
+      return buffer;
     }
     // Browsers open sound only on a gesture: the first tap or key opens it here.
     unlockAudio() {

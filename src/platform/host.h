@@ -26,6 +26,9 @@ class Host {
     // the next input (the title screen; a menu that freezes play). It holds for that frame only;
     // the back end may then sleep until input arrives or a timer is due.
     virtual void idle_until_input() {}
+    // Ends the run after the current frame, as the window's close does (the screen has asked
+    // what it needed to).
+    virtual void request_quit() {}
     // Both take effect after the current frame; the old screen is then discarded.
     virtual void switch_to_title() = 0;
     virtual void switch_to_game() = 0;

@@ -71,6 +71,9 @@ enum class InputType {
     // A touch the system took back (a gesture of its own, a call): no release follows, and
     // nothing it pressed counts as a tap.
     TOUCH_CANCEL,
+    // The window is asked to close while the screen has a question to ask first
+    // (Screen::asks_before_closing).
+    CLOSE_REQUEST,
 };
 
 enum class MouseButton { LEFT, RIGHT, OTHER };

@@ -26,6 +26,8 @@ class GameActions {
     virtual bool can_save() const { return true; }
     virtual void quit_to_title() {}
     virtual Rect menu_button_rect() const { return {}; }
+    // Leaves the game for the title, or closes the window, progress since the save lost.
+    virtual void leave_dungeon(bool /*close_window*/) {}
     // Shows the messages of the adventure so far, over whatever shows.
     virtual void open_log() {}
 

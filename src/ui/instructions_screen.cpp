@@ -105,7 +105,7 @@ constexpr std::array<PageLine, InstructionsScreen::LINE_COUNT> PAGE = {{
     {""},
     {"Escape, Start on a gamepad or the menu", "pause"},
     {"button pauses: save (on a temple) or quit."},  // 85
-    {""},
+    {"P, Back or a tap on the messages: the log.", "log"},
     {"Music: M mute, -/Keypad - down, =/Keypad + up", "music"},
     {""},
     {""},
@@ -148,6 +148,7 @@ constexpr size_t FLEE_LINE = line_named("flee");
 constexpr size_t SPELLS_LINE = line_named("spells");
 constexpr size_t PAUSE_LINE = line_named("pause");
 constexpr size_t MUSIC_LINE = line_named("music");
+constexpr size_t LOG_LINE = line_named("log");
 
 constexpr std::array<std::string_view, InstructionsScreen::LINE_COUNT> texts_of_page() {
     std::array<std::string_view, InstructionsScreen::LINE_COUNT> texts{};
@@ -294,6 +295,9 @@ std::array<std::string, InstructionsScreen::LINE_COUNT> InstructionsScreen::text
     const std::string pause = all_keys(host, Action::UI_PAUSE);
     lines[PAUSE_LINE] = fitting(
         {pause + ", Start on a gamepad or the menu", pause + ", Start on a pad or the menu"});
+    const std::string log = all_keys(host, Action::UI_LOG);
+    lines[LOG_LINE] = fitting({log + ", Back or a tap on the messages: the log.",
+                               log + " or Back on a pad: the message log."});
     const std::string mute = all_keys(host, Action::UI_MUTE);
     const std::string quieter = all_keys(host, Action::UI_VOLUME_DOWN);
     const std::string louder = all_keys(host, Action::UI_VOLUME_UP);

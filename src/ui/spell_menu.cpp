@@ -67,8 +67,27 @@ bool SpellMenu::is_toggle_event(const InputEvent& event) const {
 }
 
 std::vector<Rect> SpellMenu::get_button_rects() const {
-    return Ui::centered_button_rects(_last_viewport_size, SPELL_INFO.size(), BUTTON_SPACING,
-                                     BUTTON_OFFSET);
+    return button_rects(_last_viewport_size, SPELL_INFO.size());
+}
+
+std::vector<Rect> SpellMenu::button_rects(Vec2 view_size, size_t count) {
+    std::vector<Rect> rects = Ui::centered_button_rects(view_size, static_cast<int64_t>(count),
+                                                        BUTTON_SPACING, BUTTON_OFFSET);
+    if (count <= FULL_SIZE_SPELLS)
+        return rects;
+    // More spells than the column was drawn for share the room four full buttons take, so the
+    // title above and the hint below stay clear.
+    const std::vector<Rect> four = Ui::centered_button_rects(
+        view_size, static_cast<int64_t>(FULL_SIZE_SPELLS), BUTTON_SPACING, BUTTON_OFFSET);
+    const double top = four.front().y;
+    const double room = four.back().y + four.back().h - top;
+    const double height =
+        (room - BUTTON_SPACING * static_cast<double>(count - 1)) / static_cast<double>(count);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        rects[i].y = top + static_cast<double>(i) * (height + BUTTON_SPACING);
+        rects[i].h = height;
+    }
+    return rects;
 }
 
 std::vector<Rect> SpellMenu::get_click_rects() const {
@@ -137,10 +156,13 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
         const Rect& rect = rects[i];
         Ui::draw_button_frame(canvas, rect, style);
         const std::string label = std::string(info.name) + " (" + std::to_string(charges) + ")";
-        Ui::draw_text_centered_in(canvas, _font, label, rect.x, rect.w, rect.y + LABEL_BASELINE,
-                                  Ui::LABEL_SIZE, style.label);
+        // Baselines keep their share of a button that more spells made lower.
+        const double scale = rect.h / Ui::BUTTON_HEIGHT;
+        Ui::draw_text_centered_in(canvas, _font, label, rect.x, rect.w,
+                                  rect.y + LABEL_BASELINE * scale, Ui::LABEL_SIZE, style.label);
         Ui::draw_text_centered_in(canvas, _font, info.description, rect.x, rect.w,
-                                  rect.y + DESCRIPTION_BASELINE, DESCRIPTION_SIZE, description);
+                                  rect.y + DESCRIPTION_BASELINE * scale, DESCRIPTION_SIZE,
+                                  description);
     }
     // Four buttons leave too little room for the hint at its usual height, where it would touch
     // the last one: it sits centred between that button's border and the frame instead.

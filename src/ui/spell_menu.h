@@ -53,6 +53,9 @@ class SpellMenu : public Ui::OptionOverlay {
 
     // The painted buttons and the smaller click rectangles, for the view size of the last paint.
     std::vector<Rect> get_button_rects() const;
+    // The painted buttons of `count` spells: full height up to four, lower beyond.
+    static std::vector<Rect> button_rects(Vec2 view_size, size_t count);
+    static constexpr size_t FULL_SIZE_SPELLS = 4;
     std::vector<Rect> get_click_rects() const;
     bool is_ignoring_next_release() const { return _ignore_next_release; }
 

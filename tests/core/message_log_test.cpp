@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/game_fixture.h"
+#include "ui/instructions_screen.h"
 
 namespace {
 
@@ -179,6 +180,22 @@ TEST_F(MessageLogPageTest, TheSpellMenuShowsItsCursorAndItsRefusalOnAnEmptySpell
     game.draw(canvas);
     EXPECT_FALSE(in_menu("No shield charges remaining!"));
     EXPECT_TRUE(in_menu("Tap anywhere outside buttons to close"));
+}
+
+// The instructions page names the log's keys as they are bound.
+TEST(MessageLogKeysTest, TheInstructionsNameTheBoundKeys) {
+    FakeHost host;
+    auto has_line = [](const auto& lines, const std::string& text) {
+        for (const std::string& line : lines)
+            if (line == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has_line(InstructionsScreen::text_for_keys(host),
+                         "P, Back or a tap on the messages: the log."));
+    host.bound_keys[Action::UI_LOG] = {"G", "Tab"};
+    EXPECT_TRUE(has_line(InstructionsScreen::text_for_keys(host),
+                         "G/Tab, Back or a tap on the messages: the log."));
 }
 
 }  // namespace

@@ -145,8 +145,9 @@ TEST_F(GameOverlaysTest, TheDumpListsEveryOverlay) {
     std::vector<std::string> keys;
     for (const auto& item : out["game"]["overlays"].items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"chest_popup", "death", "message_log", "pause_menu",
-                                              "spell_menu", "touch_controls", "victory"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"chest_popup", "death", "leave_dialog", "message_log",
+                                        "pause_menu", "spell_menu", "touch_controls", "victory"}));
 }
 
 }  // namespace

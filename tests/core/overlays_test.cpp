@@ -1006,3 +1006,21 @@ TEST(OverlayHints, SayTapOnlyWithATouchScreen) {
         }
     }
 }
+
+// More spells than four share the room of four full buttons: none overlaps another, the title
+// or the hint, and four keep their full size.
+TEST(SpellMenuLayout, MoreSpellsShareTheRoomOfFour) {
+    const Vec2 view{1152, 608};
+    const std::vector<Rect> four = SpellMenu::button_rects(view, 4);
+    EXPECT_EQ(four.front(), (Rect{50, 111.5, 1052, 100}));
+    for (size_t count : {5u, 6u}) {
+        const std::vector<Rect> rects = SpellMenu::button_rects(view, count);
+        ASSERT_EQ(rects.size(), count);
+        EXPECT_DOUBLE_EQ(rects.front().y, four.front().y) << count;
+        EXPECT_DOUBLE_EQ(rects.back().y + rects.back().h, four.back().y + four.back().h) << count;
+        for (size_t i = 1; i < count; ++i)
+            EXPECT_NEAR(rects[i].y - (rects[i - 1].y + rects[i - 1].h), SpellMenu::BUTTON_SPACING,
+                        1e-9)
+                << count;
+    }
+}

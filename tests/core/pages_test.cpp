@@ -47,7 +47,7 @@ TEST(InstructionsTextTest, HasTheSectionsWhereThePageLaysThemOut) {
     const std::vector<Section> sections = {
         {1, "HOW TO PLAY", 2}, {7, "MOVEMENT", 3},    {15, "ACT BUTTON", 4}, {24, "COMBAT", 4},
         {33, "THE TEMPLE", 3}, {41, "STAIRS", 3},     {49, "CHESTS", 7},     {62, "GOLD", 4},
-        {71, "SPELLS", 6},     {82, "PAUSE MENU", 3}, {90, "MONSTERS", 2},   {98, "TIPS", 5},
+        {71, "SPELLS", 6},     {82, "PAUSE MENU", 4}, {90, "MONSTERS", 2},   {98, "TIPS", 5},
     };
     ASSERT_EQ(lines.size(), 110u);
     std::vector<size_t> headings;

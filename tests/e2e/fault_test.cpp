@@ -89,9 +89,11 @@ TEST_P(DataFolderFaultTest, SavingFailsWithItsLogLineAndPlayGoesOn) {
     expect_sound(game.dump_after("hold ui_left\nwait 2\nrelease ui_left\nkey S\nframes 2\nkey "
                                  "Escape\nframes 2\nhold ui_down\nwait 2\nrelease ui_down\n"),
                  "game");
-    expect_sound(game.dump_after("key Escape\nframes 2\naction ui_down\naction ui_down\naction "
-                                 "ui_action\nframes 3\n"),
-                 "title");
+    // Nothing could be saved, so leaving asks first; LEAVE.
+    expect_sound(
+        game.dump_after("key Escape\nframes 2\naction ui_down\naction ui_down\naction "
+                        "ui_action\nframes 3\naction ui_left\naction ui_action\nframes 3\n"),
+        "title");
     expect_sound(game.dump_after("action ui_action\nframes 3\n"), "game");
     game.send("quit\n");
     EXPECT_EQ(game.finish(), 0);

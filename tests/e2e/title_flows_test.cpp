@@ -184,7 +184,10 @@ TEST_P(UnusableDataFolderTest, TheGameStartsAndEverySaveSaysItFailed) {
             shot_path(folder, std::string("not-saved-") + GetParam().name + ".png");
         game.send("screenshot " + shot);
 
+        // Nothing was saved, so leaving asks first; LEAVE.
         game.send_all(PAUSE_QUIT);
+        EXPECT_TRUE(game.dump()["game"]["overlays"]["leave_dialog"]["open"]);
+        game.send_all({"action ui_left", "action ui_action", "frames 2"});
         json back = game.dump();
         ASSERT_EQ(back["screen"], "title");
         EXPECT_EQ(slot(back)["text"], "NEW GAME");
@@ -222,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusableDataFolderTest,
                              return std::string(info.param.name);
                          });
 
-// Saves as a hand, an older build or a won game leave them: CONTINUE always leads somewhere a
-// player can see and act.
+// Saves as a hand or an older build leave them: CONTINUE always leads somewhere a player can see
+// and act. (A won game's card offers a new game instead: WonFlowTest.)
 TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
     const json saved = temple_save();
     ASSERT_FALSE(saved["revealed_tiles"].empty());
@@ -235,7 +238,6 @@ TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
     const Row rows[] = {
         // As a save made right after a descent: no cell revealed yet.
         {"no_revealed_cell", [](json& save) { save["revealed_tiles"] = json::array(); }},
-        {"won", [](json& save) { save["player"]["has_sword_of_korvalen"] = true; }},
         {"no_hit_points", [](json& save) { save["player"]["hp"] = 0; }},
     };
     for (const Row& row : rows) {
@@ -264,22 +266,55 @@ TEST(ContinueFlowTest, EverySaveContinuesToSomethingMeaningful) {
                 EXPECT_TRUE(lit.contains({hero.x + dx, hero.y + dy})) << dx << "," << dy;
         EXPECT_TRUE(now["fog"]["reveal_queue"].empty());
 
-        const std::string name = row.name;
-        if (name == "won") {
-            // The victory again, and from it the title.
-            EXPECT_TRUE(now["overlays"]["victory"]["open"]);
-            game.send_all({"key Escape", "frames 2"});
-            EXPECT_EQ(game.dump()["screen"], "title");
-        } else {
-            EXPECT_FALSE(now["overlays"]["victory"]["open"]);
-            json later = game.wait_until([](const json&) { return false; }, 1.0);
-            EXPECT_GE(later["game"]["player"]["hp"].get<int64_t>(), 1);
-            EXPECT_FALSE(later["game"]["overlays"]["death"]["active"]);
-        }
+        EXPECT_FALSE(now["overlays"]["victory"]["open"]);
+        json later = game.wait_until([](const json&) { return false; }, 1.0);
+        EXPECT_GE(later["game"]["player"]["hp"].get<int64_t>(), 1);
+        EXPECT_FALSE(later["game"]["overlays"]["death"]["active"]);
         EXPECT_EQ(game.quit(), 0);
         EXPECT_TRUE(is_view_png(shot));
         EXPECT_TRUE(is_view_png(title_shot));
     }
+}
+
+// A won adventure's card says so and offers a new game, asked first since it replaces the
+// record; it no longer continues into the same victory again.
+TEST(WonFlowTest, TheWonCardOffersANewGameAfterAQuestion) {
+    json won = temple_save();
+    ASSERT_TRUE(won.is_object());
+    won["player"]["has_sword_of_korvalen"] = true;
+    TempFolder folder;
+    const std::string data = plant(folder, won);
+    FlowGame game(31, data);
+    json title = game.dump();
+    EXPECT_EQ(slot(title)["text"], "NEW GAME");
+    EXPECT_FALSE(slot(title)["is_new_game"]);
+    EXPECT_EQ(title["title"]["won_slots"], json::array({0}));
+    const std::string card = shot_path(folder, "title-won.png");
+    game.send("screenshot " + card);
+
+    // Asked, and N keeps the record.
+    game.send_all({"action ui_action", "frames 1"});
+    json asked = game.dump();
+    EXPECT_EQ(asked["screen"], "title");
+    EXPECT_TRUE(asked["title"]["confirming_new_game"]);
+    const std::string dialog = shot_path(folder, "title-won-dialog.png");
+    game.send("screenshot " + dialog);
+    game.send_all({"key N", "frames 1"});
+    json kept = game.dump();
+    EXPECT_FALSE(kept["title"]["confirming_new_game"]);
+    EXPECT_EQ(kept["screen"], "title");
+    EXPECT_EQ(slot(kept)["text"], "NEW GAME");
+
+    // Asked again by a click, and Y starts a new adventure at depth 1.
+    game.send_all({"click 576 250", "frames 1", "key Y", "frames 2"});
+    json fresh = game.dump();
+    ASSERT_EQ(fresh["screen"], "game");
+    EXPECT_EQ(fresh["game"]["player"]["dungeon_level"], 1);
+    EXPECT_FALSE(fresh["game"]["player"]["has_sword_of_korvalen"]);
+    EXPECT_FALSE(fresh["game"]["overlays"]["victory"]["open"]);
+    EXPECT_EQ(game.quit(), 0);
+    EXPECT_TRUE(is_view_png(card));
+    EXPECT_TRUE(is_view_png(dialog));
 }
 
 // TRY AGAIN after death restores the last save with the rest of the fog forgotten, and the

@@ -498,6 +498,7 @@ TEST_F(WindowedAppTest, AnEnlargedWindowShowsTheViewAsSdlEnlargesIt) {
     struct Size {
         int w, h;
         bool button_shown;  // past twice the view, the renderer draws buttons at 2x
+        bool layer_shown;   // with nothing over the screen, the view is compared in bands
     };
     struct Change {
         double band_y;
@@ -508,9 +509,11 @@ TEST_F(WindowedAppTest, AnEnlargedWindowShowsTheViewAsSdlEnlargesIt) {
                                          {300.0, {1, 1, 1, 0.5}, false},
                                          {300.0, {1.5, 1.2, 0.6, 0.8}, false},
                                          {300.0, {1.5, 1.2, 0.6, 0.8}, true}};
-    for (const Size& size : {Size{1920, 1080, true}, Size{2560, 1440, false}}) {
+    for (const Size& size : {Size{1920, 1080, true, true}, Size{2560, 1440, false, true},
+                             Size{1600, 900, false, false}}) {
         SDL_SetWindowSize(app->window(), size.w, size.h);
         button.visible = size.button_shown;
+        stripes.visible = size.layer_shown;
         for (const Change& change : changes) {
             SCOPED_TRACE(testing::Message()
                          << size.w << "x" << size.h << ": " << change.band_y << " "
@@ -521,6 +524,9 @@ TEST_F(WindowedAppTest, AnEnlargedWindowShowsTheViewAsSdlEnlargesIt) {
                 stripes.band_y = change.band_y;
                 stripes.queue_redraw();
                 button.modulate = change.modulate;
+                // The screen's own picture changes too, in one place.
+                PulsingScreen::mark = change.band_y > 200 ? Colors::BLUE : Colors::RED;
+                app->request_redraw();
             }
             const int64_t presented = app->present_count();
             frames(3);

@@ -127,6 +127,7 @@ class FakeHost : public ScreenHost {
         ++redraw_requests;
         ++animation_requests;
     }
+    void request_quit() override { ++quit_requests; }
     void idle_until_input() override {
         ++idle_reports;
         ScreenHost::idle_until_input();
@@ -174,6 +175,7 @@ class FakeHost : public ScreenHost {
     int animation_requests = 0;
     int idle_reports = 0;
     std::vector<std::string> switched_to;
+    int quit_requests = 0;
     std::vector<TouchButton*> buttons;
     std::vector<Layer*> layers;
     std::vector<FakeMusicPlayer*> music;  // owned by whoever asked for them

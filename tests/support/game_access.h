@@ -22,6 +22,8 @@ struct GameScreenAccess {
     static bool is_fight_active(const GameScreen& g) { return g._is_fight_active(); }
     static bool is_on_temple(const GameScreen& g) { return g._is_on_temple(); }
     static void quit_to_title(GameScreen& g) { g._quit_to_title(); }
+    // What the game holds now counts as saved.
+    static void note_saved_progress(GameScreen& g) { g._note_saved_progress(); }
 
     static bool has_line_of_sight(const GameScreen& g, GridPos from, GridPos to, int64_t range) {
         return g._has_line_of_sight(from, to, range);

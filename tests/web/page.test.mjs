@@ -650,3 +650,39 @@ test('the music keys work on the page, the level is kept over a reload, the dump
     await browser.close();
   }
 });
+
+test('a browser that cannot decode Ogg Vorbis plays the music by the page\'s own decoder',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.addInitScript(() => {
+      const refuse = () => Promise.reject(new DOMException('Ogg Vorbis is not supported', 'EncodingError'));
+      window.AudioContext.prototype.decodeAudioData = refuse;
+      if (window.webkitAudioContext) window.webkitAudioContext.prototype.decodeAudioData = refuse;
+    });
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(err.message));
+    await page.goto(server.url + '?seed=7', { timeout: 60000 });
+    await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                               null, { timeout: 60000 });
+    await tap(page, SLOT_BUTTON);
+    await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+    await page.waitForFunction(() => {
+      const host = window.mirethul;
+      return host.audio && host.audio.state === 'running' && host.ownDecodes >= 1 &&
+             host.tracks.some((t) => t && t.path === 'assets/dungeon.ogg' && t.node);
+    }, null, { timeout: 60000 });
+    const track = await page.evaluate(() => {
+      const buffer = window.mirethul.buffers.get('assets/dungeon.ogg');
+      const line = buffer.getChannelData(0);
+      let loud = 0;
+      for (let i = 0; i < line.length; i += 97) loud = Math.max(loud, Math.abs(line[i]));
+      return { seconds: buffer.duration, channels: buffer.numberOfChannels, loud };
+    });
+    assert.ok(track.seconds > 5 && track.loud > 0.01, JSON.stringify(track));
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -257,6 +257,15 @@ void InputTranslator::focus_gained() {
     _core.focus_gained();
 }
 
+void InputTranslator::close_requested() {
+    _note(RawInput::make(RawInput::CLOSE_REQUEST));
+    // A request of its own, never a sibling of the event before it.
+    _core.begin_unpaired();
+    InputEvent event;
+    event.type = InputType::CLOSE_REQUEST;
+    _core.emit(event);
+}
+
 void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     RawInput noted = RawInput::flagged(RawInput::PAD_BUTTON, down);
     noted.pad_button = button;

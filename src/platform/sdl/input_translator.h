@@ -57,6 +57,8 @@ class InputTranslator {
     void release(Action action);
     void focus_lost();
     void focus_gained();
+    // The window's close, asked of a screen that has a question first.
+    void close_requested();
     bool has_focus() const { return _core.has_focus(); }
     // B is the way back out of a menu, as Escape is, and then flees in a fight: its key event
     // of Escape comes before its "ui_flee" press.

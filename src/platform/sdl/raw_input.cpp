@@ -126,6 +126,9 @@ void apply_raw_input(InputTranslator& translator, const RawInput& in) {
         case RawInput::FOCUS_GAINED:
             translator.focus_gained();
             break;
+        case RawInput::CLOSE_REQUEST:
+            translator.close_requested();
+            break;
         case RawInput::PAD_BUTTON:
             translator.pad_button(static_cast<SDL_GameControllerButton>(in.pad_button), in.down);
             break;
@@ -220,6 +223,9 @@ size_t format_raw_input(const RawInput& in, char* out, size_t size) {
             written = std::snprintf(out, size, "focus %s",
                                     in.kind == RawInput::FOCUS_LOST ? "lost" : "gained");
             break;
+        case RawInput::CLOSE_REQUEST:
+            written = std::snprintf(out, size, "close");
+            break;
         case RawInput::PAD_BUTTON:
             format_pad_button(in.pad_button, name, sizeof name);
             written = std::snprintf(out, size, "pad %s %s", in.down ? "down" : "up", name);
@@ -305,6 +311,12 @@ std::optional<RawInput> parse_raw_input(std::string_view text, std::string& erro
         in.action = *action;
         return in;
     }
+    if (kind == "close") {
+        if (argc != 1)
+            return fail("'close'");
+        in.kind = RawInput::CLOSE_REQUEST;
+        return in;
+    }
     if (kind == "focus") {
         if (argc != 2 || (verb != "lost" && verb != "gained"))
             return fail("'focus lost|gained'");
@@ -337,6 +349,6 @@ std::optional<RawInput> parse_raw_input(std::string_view text, std::string& erro
         return fail("'pad down|up BUTTON', 'pad axis AXIS VALUE' or 'pad removed'");
     }
     return fail(
-        "one of key, mouse, motion, wheel, finger, swipe, hold, release, focus, pad and its "
+        "one of key, mouse, motion, wheel, finger, swipe, hold, release, focus, pad, close and its "
         "arguments");
 }

@@ -34,6 +34,7 @@ struct RawInput {
         PAD_BUTTON,
         PAD_STICK,
         PAD_REMOVED,
+        CLOSE_REQUEST,
     };
     Kind kind = KEY_DOWN;
     SDL_Keycode key = SDLK_UNKNOWN;

@@ -61,6 +61,7 @@ bool SdlApp::init(std::string& error) {
         // The window's picture stays in memory: no GPU context to start (slow, and it leaks).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    install_signal_handlers();
     // Touches arrive as finger events only; mouse input is never turned into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

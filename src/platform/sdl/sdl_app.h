@@ -34,6 +34,9 @@ struct AppOptions {
     Host::MusicLevel music;
     std::vector<KeyBinding> key_bindings;  // empty: the defaults
     SettingsFile* settings = nullptr;      // none: changes last for the run only
+    // A run played by a person: the window's close may be asked of the screen first. Scripted,
+    // headless and replayed runs close at once.
+    bool ask_before_closing = false;
 };
 
 // The application on SDL: window, renderer, events, music and the frame loop; the screen, its
@@ -84,6 +87,9 @@ class SdlApp : public ScreenHost, private ScreenPainter {
 
     // Host
     void request_animation_redraw() override { _animation_requested = true; }
+    void request_quit() override { _quit = true; }
+    // SIGTERM and SIGINT end the run at once, with no question (SDL would make them a close).
+    static void install_signal_handlers();
     Vec2 view_size() const override { return {ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _translator.pointer(); }
     const Input& input() const override { return _translator.input(); }

@@ -1,14 +1,36 @@
 // Event pumping: SDL's events to the translator, the window, the music and the pads, and the
 // translator's input to the screen.
 #include <algorithm>
+#include <csignal>
 
 #include "platform/sdl/sdl_app.h"
 
+namespace {
+volatile std::sig_atomic_t terminate_requested = 0;
+void on_terminate(int) {
+    terminate_requested = 1;
+}
+}  // namespace
+
+void SdlApp::install_signal_handlers() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::signal(SIGTERM, on_terminate);
+    std::signal(SIGINT, on_terminate);
+}
+
 void SdlApp::_poll_events() {
+    if (terminate_requested)
+        _quit = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            _quit = true;
+            // A player's close of the window, with progress to lose, comes to the screen as a
+            // question (a second close while it shows closes; so does everything scripted).
+            if (_options.ask_before_closing && _live_input && _screen &&
+                _screen->asks_before_closing())
+                _translator.close_requested();
+            else
+                _quit = true;
         } else if (_music && event.type == _music->event_type()) {
             _music->handle_event(event);
         } else if (_options.headless && !(event.type >= SDL_CONTROLLERAXISMOTION &&

@@ -123,42 +123,68 @@ bool WindowPixelsPresent::_enlarge_into_window() {
         _scaler.dst_h() != int(_fit.dest.h) ||
         !keep_children(renderer, *_parts.children, VIEW_W, VIEW_H))
         return false;
-    SDL_SetRenderTarget(renderer, _screen);
-    const bool read =
-        SDL_RenderReadPixels(renderer, nullptr, _opaque_format, _next.data(), VIEW_W * 4) == 0;
+    // The window's surface must be current before anything is read into it.
     SDL_SetRenderTarget(renderer, nullptr);
-    // The read flushed the queue: nothing the renderer holds back draws into the window later.
+    SDL_RenderFlush(renderer);
     SDL_Surface* window = _window_pixels();
-    if (!read || !window || int(_fit.dest.x + _fit.dest.w) > window->w ||
+    if (!window || int(_fit.dest.x + _fit.dest.w) > window->w ||
         int(_fit.dest.y + _fit.dest.h) > window->h)
         return false;
-    put_children_onto(*_parts.children, _next_surface.get());
+    // With nothing over the screen, its picture is read and compared a band at a time, while
+    // the band is still in the cache; buttons and layers need the whole picture first.
+    const bool children = any_child_shown(*_parts.children);
+    const bool banded = _window_holds_view && !children;
+    const auto read_rows = [&](int top, int rows) {
+        const SDL_Rect band{0, top, VIEW_W, rows};
+        return SDL_RenderReadPixels(renderer, &band, _opaque_format, &_next[size_t(top) * VIEW_W],
+                                    VIEW_W * 4) == 0;
+    };
+    SDL_SetRenderTarget(renderer, _screen);
+    const bool read = banded || read_rows(0, VIEW_H);
+    if (read && children)
+        put_children_onto(*_parts.children, _next_surface.get());
 
     auto* window_bytes = static_cast<Uint8*>(window->pixels);
     Uint32* view_origin =
         reinterpret_cast<Uint32*>(window_bytes + ptrdiff_t(_fit.dest.y) * window->pitch) +
         ptrdiff_t(_fit.dest.x);
-    const size_t row_bytes = size_t(VIEW_W) * 4;
-    if (!_window_holds_view) {
+    bool ok = read;
+    if (ok && !_window_holds_view) {
         // All of it, and black bars around it.
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
         _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, 0,
                            _scaler.dst_h());
-    } else {
+    } else if (ok) {
         // Runs of changed rows, each enlarged across the columns that changed in it.
-        for (int top = 0; top < VIEW_H;) {
-            const Uint32* now = &_next[size_t(top) * VIEW_W];
-            const Uint32* was = &_shown[size_t(top) * VIEW_W];
-            if (std::memcmp(now, was, row_bytes) == 0) {
-                ++top;
-                continue;
+        int run_top = -1;
+        int left = VIEW_W;
+        int right = 0;
+        const auto enlarge_run = [&](int bottom) {
+            const auto [first, last] = _scaler.rows_showing(run_top, bottom);
+            const auto [from, to] = _scaler.columns_showing(left, right);
+            _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, first, last,
+                               from, to);
+            run_top = -1;
+            left = VIEW_W;
+            right = 0;
+        };
+        constexpr int BAND = 32;
+        for (int band = 0; ok && band < VIEW_H; band += BAND) {
+            const int rows = std::min(BAND, VIEW_H - band);
+            if (banded && !read_rows(band, rows)) {
+                ok = false;
+                break;
             }
-            int left = VIEW_W;
-            int right = 0;
-            int bottom = top;
-            for (; bottom < VIEW_H; ++bottom, now += VIEW_W, was += VIEW_W) {
-                if (bottom > top && std::memcmp(now, was, row_bytes) == 0)
-                    break;
+            for (int y = band; y < band + rows; ++y) {
+                const Uint32* now = &_next[size_t(y) * VIEW_W];
+                const Uint32* was = &_shown[size_t(y) * VIEW_W];
+                if (std::memcmp(now, was, size_t(VIEW_W) * 4) == 0) {
+                    if (run_top >= 0)
+                        enlarge_run(y);
+                    continue;
+                }
+                if (run_top < 0)
+                    run_top = y;
                 int l = 0;
                 while (l < left && now[l] == was[l])
                     ++l;
@@ -168,12 +194,14 @@ bool WindowPixelsPresent::_enlarge_into_window() {
                 left = std::min(left, l);
                 right = std::max(right, r);
             }
-            const auto [first, last] = _scaler.rows_showing(top, bottom);
-            const auto [from, to] = _scaler.columns_showing(left, right);
-            _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, first, last,
-                               from, to);
-            top = bottom;
         }
+        if (ok && run_top >= 0)
+            enlarge_run(VIEW_H);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    if (!ok) {
+        _window_holds_view = false;
+        return false;
     }
     _shown.swap(_next);
     _shown_surface.swap(_next_surface);

@@ -11,6 +11,11 @@ set(MIRETHUL_WEB_OUT "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the pag
 set(MIRETHUL_JSON_INCLUDE ${PROJECT_BINARY_DIR}/json-include)
 file(MAKE_DIRECTORY ${MIRETHUL_JSON_INCLUDE})
 file(CREATE_LINK ${MIRETHUL_JSON_HEADERS} ${MIRETHUL_JSON_INCLUDE}/nlohmann SYMBOLIC)
+# stb_vorbis (Debian's libstb-dev) the same way, for the page's own Ogg decoder.
+set(MIRETHUL_STB_HEADERS "/usr/include/stb" CACHE PATH "libstb-dev's header folder")
+set(MIRETHUL_STB_INCLUDE ${PROJECT_BINARY_DIR}/stb-include)
+file(MAKE_DIRECTORY ${MIRETHUL_STB_INCLUDE})
+file(CREATE_LINK ${MIRETHUL_STB_HEADERS} ${MIRETHUL_STB_INCLUDE}/stb SYMBOLIC)
 
 file(GLOB_RECURSE MIRETHUL_CORE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
 list(FILTER MIRETHUL_CORE_SOURCES EXCLUDE REGEX "/src/platform/(sdl|web)/|/src/(web_)?main\\.cpp$")
@@ -25,6 +30,7 @@ set(MIRETHUL_WEB_LIBRARY ${PROJECT_SOURCE_DIR}/src/platform/web/web_library.js)
 add_executable(mirethul ${PROJECT_SOURCE_DIR}/src/web_main.cpp ${MIRETHUL_WEB_SOURCES}
                ${PROJECT_SOURCE_DIR}/tools/parchment.cpp)
 target_include_directories(mirethul PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+target_include_directories(mirethul SYSTEM PRIVATE ${MIRETHUL_STB_INCLUDE})
 target_link_libraries(mirethul PRIVATE mirethul_core)
 set_target_properties(mirethul PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MIRETHUL_WEB_OUT}
