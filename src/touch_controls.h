@@ -14,6 +14,9 @@
 // The on-screen buttons in the sidebar: an eight-way pad, the action and spells buttons, and
 // the menu button in the top right corner. The game screen recognises the spells and menu
 // buttons by their rectangles; they hold no action.
+// On a small touch screen (the host's touch layout) the buttons grow to a thumb's size: the
+// pad and the menu go to a column left of the view, beside the dungeon's outer walls, and
+// ACT and SPELLS fill the sidebar's lower part, below the statistics.
 class TouchControls {
   public:
     static constexpr int64_t ARROW_SIZE = 48;
@@ -26,6 +29,12 @@ class TouchControls {
 
     // Creates, places and attaches the eleven buttons (once; a second call does nothing).
     void setup(Host& parent);
+    // Places the buttons again when the host's touch layout changed since (a turned or
+    // resized window); cheap when it did not.
+    void follow_layout();
+    bool is_touch_layout() const { return _layout.button > 0.0; }
+    // Places the buttons for `layout` (exposed for tests; setup and follow_layout use it).
+    void place(const Host::TouchLayout& layout);
     // Buttons not yet created are skipped.
     void show();
     void hide();
@@ -50,9 +59,7 @@ class TouchControls {
         _spells_callback = std::move(callback);
     }
     bool is_visible() const { return btn_up && btn_up->visible; }
-    nlohmann::json dump_state() const {
-        return {{"visible", is_visible()}, {"action_label", label_name(_label)}};
-    }
+    nlohmann::json dump_state() const;
 
     std::unique_ptr<TouchButton> btn_up, btn_down, btn_left, btn_right, btn_up_left, btn_up_right,
         btn_down_left, btn_down_right, btn_action, btn_menu, btn_spells;
@@ -63,6 +70,8 @@ class TouchControls {
     Texture _make_menu_texture();
 
     Resources& _resources;
+    Host* _host = nullptr;
+    Host::TouchLayout _layout;
     Texture _up, _down, _left, _right, _up_left, _up_right, _down_left, _down_right, _action,
         _spells, _flee, _descend, _open;
     ActLabel _label = ActLabel::ACT;

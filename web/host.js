@@ -6,6 +6,19 @@
 (function () {
   const VIEW_W = 1152;
   const VIEW_H = 608;
+  // A small touch screen gets thumb-sized buttons (CSS px): where the usual 48-pixel buttons
+  // would show under 44, the canvas grows a column left of the view for the direction pad,
+  // which also covers the dungeon's two outer wall columns.
+  const USUAL_BUTTON = 48;
+  const SMALLEST_USUAL = 44;
+  const TOUCH_BUTTON = 52;
+  const TOUCH_GAP = 10;
+  const TOUCH_MARGIN = 8;
+  const WALL_COLUMNS = 64;
+  const TOUCH_SMALLEST = 48;
+  const TOUCH_SMALLEST_GAP = 8;
+  // The sidebar's statistics end at row 10 (view px).
+  const STATISTICS_BOTTOM = 320;
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
@@ -76,7 +89,81 @@
       this.firstFrameMs = null;
       this.onFirstFrame = null;
       this.module = null;
+      this.layout = { button: 0, gap: 0, margin: 0, left: 0 };
+      this.layoutStage();
     }
+
+    // ---- the stage -----------------------------------------------------------------------
+    // Sizes the canvas for the window: the usual letterboxed view, or the touch layout.
+    layoutStage() {
+      // The room the safe-area insets leave (the stage's padding holds them).
+      const stage = this.canvas.parentElement;
+      const pad = { top: 0, right: 0, bottom: 0, left: 0 };
+      if (stage && window.getComputedStyle) {
+        const cs = window.getComputedStyle(stage);
+        for (const side of Object.keys(pad)) {
+          const v = parseFloat(cs['padding-' + side] || cs.getPropertyValue('padding-' + side));
+          if (v > 0) pad[side] = v;
+        }
+      }
+      const w = window.innerWidth - pad.left - pad.right;
+      const h = window.innerHeight - pad.top - pad.bottom;
+      const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+      const usual = Math.min(w / VIEW_W, h / VIEW_H);
+      let next = { button: 0, gap: 0, margin: 0, left: 0 };
+      let scale = 0;
+      let button = TOUCH_BUTTON;
+      if (coarse && w >= h && USUAL_BUTTON * usual < SMALLEST_USUAL) {
+        // The roomier buttons where they fit, else the smallest that still reach 48.
+        for (const [size, gap] of [[TOUCH_BUTTON, TOUCH_GAP], [TOUCH_SMALLEST, TOUCH_SMALLEST_GAP]]) {
+          const column = 3 * size + 2 * gap + 2 * TOUCH_MARGIN;
+          const s = Math.min(h / VIEW_H, (w - column) / (VIEW_W - WALL_COLUMNS));
+          // The column holds the menu above the pad, and the sidebar ACT and SPELLS below
+          // its statistics.
+          const fits = (4 * size + 3 * gap + 2 * TOUCH_MARGIN) / s <= VIEW_H &&
+                       (2 * size + gap + TOUCH_MARGIN) / s <= VIEW_H - STATISTICS_BOTTOM;
+          if (s > 0 && fits) {
+            scale = s;
+            button = size;
+            next = { button: size / s, gap: gap / s, margin: TOUCH_MARGIN / s,
+                     left: Math.max(0, column / s - WALL_COLUMNS) };
+            break;
+          }
+        }
+      }
+      const touch = scale > 0;
+      const width = Math.round(VIEW_W + next.left);
+      const changed = width !== this.canvas.width;
+      this.layout = next;
+      if (changed) {
+        this.canvas.width = width;
+        // A resized canvas forgets its settings.
+        const ctx = this.targets[0].ctx;
+        ctx.imageSmoothingEnabled = false;
+        ctx.mirethulFont = undefined;
+        this.fillStyle = '';
+      }
+      if (touch) {
+        this.canvas.style.width = width * scale + 'px';
+        this.canvas.style.height = VIEW_H * scale + 'px';
+      } else {
+        this.canvas.style.width = '';
+        this.canvas.style.height = '';
+      }
+      const root = document.documentElement;
+      root.classList.toggle('touch-layout', touch);
+      if (touch) {
+        // The page's full-screen button joins the column's top row, beside the menu button.
+        const left = pad.left + (w - width * scale) / 2;
+        const top = pad.top + (h - VIEW_H * scale) / 2;
+        root.style.setProperty('--touch-fullscreen-left', left + TOUCH_MARGIN + button + TOUCH_GAP + 'px');
+        root.style.setProperty('--touch-fullscreen-top', top + TOUCH_MARGIN + 'px');
+        root.style.setProperty('--touch-button', button + 'px');
+      }
+      // A resized canvas has lost its picture.
+      if (changed && this.module) this.module._mirethul_repaint();
+    }
+    touchLayout() { return this.layout; }
 
     // ---- drawing targets -----------------------------------------------------------------
     targetCreate(transparent) {
@@ -103,10 +190,10 @@
       this.ctx.globalCompositeOperation = 'source-over';
       if (!clear) return;
       if (target.transparent) {
-        this.ctx.clearRect(0, 0, VIEW_W, VIEW_H);
+        this.ctx.clearRect(0, 0, target.canvas.width, target.canvas.height);
       } else {
         this.ctx.fillStyle = '#000';
-        this.ctx.fillRect(0, 0, VIEW_W, VIEW_H);
+        this.ctx.fillRect(0, 0, target.canvas.width, target.canvas.height);
       }
     }
     targetDraw(id) {
@@ -481,10 +568,11 @@
     }
 
     // ---- input ---------------------------------------------------------------------------
+    // Canvas pixels; the game moves them by where the view lies on the canvas.
     _viewPoint(e) {
       const rect = this.canvas.getBoundingClientRect();
-      return [(e.clientX - rect.left) * VIEW_W / rect.width,
-              (e.clientY - rect.top) * VIEW_H / rect.height];
+      return [(e.clientX - rect.left) * this.canvas.width / rect.width,
+              (e.clientY - rect.top) * this.canvas.height / rect.height];
     }
     _pointer(kind, id, x, y, dx, dy) {
       if (this.module) this.module._mirethul_pointer(kind, id, x, y, dx, dy);
@@ -578,6 +666,14 @@
       window.addEventListener('blur', () => this.focus(false));
       window.addEventListener('focus', () => this.focus(true));
       window.addEventListener('gamepadconnected', () => { this.padsSeen = true; });
+      window.addEventListener('resize', () => this.layoutStage());
+      // Insets change without a resize (a notch's side when the device turns).
+      if (window.ResizeObserver && this.canvas.parentElement)
+        new ResizeObserver(() => this.layoutStage()).observe(this.canvas.parentElement);
+      if (window.matchMedia) {
+        const query = window.matchMedia('(pointer: coarse)');
+        if (query.addEventListener) query.addEventListener('change', () => this.layoutStage());
+      }
     }
     // Called by the game at the start of each frame; true while a pad is connected.
     pollPads() {

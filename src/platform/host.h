@@ -37,6 +37,19 @@ class Host {
     virtual Vec2 view_size() const = 0;
     virtual Vec2 pointer_position() const = 0;
 
+    // Where a small touch screen wants its on-screen buttons, in view pixels. A button side of
+    // 0 means the usual layout. Otherwise buttons are at least `button` square with `gap`
+    // between them, and the back end shows a column `left` wide to the left of the view
+    // (x from -left to 0) for the direction pad.
+    struct TouchLayout {
+        double button = 0.0;
+        double gap = 0.0;
+        double margin = 0.0;
+        double left = 0.0;
+        constexpr bool operator==(const TouchLayout&) const = default;
+    };
+    virtual TouchLayout touch_layout() const { return {}; }
+
     // A one-shot timer on the frame loop; dropped when the screen that asked is discarded.
     virtual void start_timer(double seconds, std::function<void()> callback) = 0;
 

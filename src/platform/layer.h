@@ -32,8 +32,12 @@ struct TouchButton {
     Action action = Action::NONE;
     bool visible = true;
     Color modulate = Colors::WHITE;
+    // Drawn and hit at this size when set (both sides above 0); else at the image's own.
+    Vec2 size;
 
     Rect rect() const {
+        if (size.x > 0.0 && size.y > 0.0)
+            return {position.x, position.y, size.x, size.y};
         if (!texture)
             return {position.x, position.y, 0.0, 0.0};
         return {position.x, position.y, static_cast<double>(texture->width),
@@ -45,16 +49,18 @@ struct TouchButton {
 struct ComposedButton {
     bool shown = false;
     Vec2 position;
+    Vec2 size;
     Color modulate;
     const TextureData* image = nullptr;
 
     // Takes the button as it is now; true when that differs from what was composed.
     bool catch_up(const TouchButton& b) {
-        if (shown == b.visible && position == b.position && modulate == b.modulate &&
-            image == b.texture.get())
+        if (shown == b.visible && position == b.position && size == b.size &&
+            modulate == b.modulate && image == b.texture.get())
             return false;
         shown = b.visible;
         position = b.position;
+        size = b.size;
         modulate = b.modulate;
         image = b.texture.get();
         return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,98 @@ TEST(TouchControls, HideShowAndOpacityReachEveryButtonAndRectanglesStay) {
         EXPECT_EQ(button->modulate, (Color{1, 1, 1, 0.25}));
     }
     EXPECT_TRUE(controls.is_visible());
+}
+
+// The layouts the page asks for on phones in landscape (844 x 390, 740 x 360, 1024 x 768),
+// as view pixels: 52 CSS px buttons, 10 apart, 8 from the edges.
+struct PhoneLayout {
+    const char* name;
+    double scale;  // CSS px per view px
+};
+
+Host::TouchLayout layout_at(double scale) {
+    const double column = 3 * 52 + 2 * 10 + 2 * 8;
+    return {52 / scale, 10 / scale, 8 / scale, column / scale - 64};
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The distance between two rectangles that do not overlap (0 when they touch).
+double gap_between(const Rect& a, const Rect& b) {
+    const double dx = std::max({0.0, b.x - (a.x + a.w), a.x - (b.x + b.w)});
+    const double dy = std::max({0.0, b.y - (a.y + a.h), a.y - (b.y + b.h)});
+    return std::max(dx, dy);
+}
+
+TEST(TouchControls, ThumbLayoutKeepsButtonsLargeApartAndOffTheHerosCells) {
+    // Where the hero can ever stand, and the sidebar's statistics (rows 1 to 9).
+    const Rect interior{2 * 32, 2 * 32, 24 * 32, 16 * 32};
+    const Rect statistics{29 * 32, 32, 7 * 32, 9 * 32};
+    for (const PhoneLayout& phone : {PhoneLayout{"844 x 390", (844.0 - 192) / 1088},
+                                     PhoneLayout{"740 x 360", (740.0 - 192) / 1088},
+                                     PhoneLayout{"1024 x 768", (1024.0 - 192) / 1088}}) {
+        SCOPED_TRACE(phone.name);
+        FakeHost host;
+        host.layout = layout_at(phone.scale);
+        TouchControls controls(host.res);
+        controls.setup(host);
+        ASSERT_TRUE(controls.is_touch_layout());
+        std::vector<Rect> rects;
+        for (const TouchButton* button : host.buttons)
+            rects.push_back(button->rect());
+        // The game's own rectangles are where the buttons are drawn.
+        EXPECT_EQ(controls.get_action_button_rect(), host.buttons[8]->rect());
+        EXPECT_EQ(controls.get_menu_button_rect(), host.buttons[9]->rect());
+        EXPECT_EQ(controls.get_spells_button_rect(), host.buttons[10]->rect());
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Rect& r = rects[i];
+            EXPECT_GE(r.w * phone.scale, 48 - 1e-9) << i;
+            EXPECT_GE(r.h * phone.scale, 48 - 1e-9) << i;
+            EXPECT_FALSE(overlaps(r, interior)) << i;
+            EXPECT_FALSE(overlaps(r, statistics)) << i;
+            // Inside the canvas: the column left of the view and the view itself.
+            EXPECT_GE(r.x, -host.layout.left - 1e-9) << i;
+            EXPECT_LE(r.x + r.w, 1152 + 1e-9) << i;
+            EXPECT_GE(r.y, 0) << i;
+            EXPECT_LE(r.y + r.h, 608 + 1e-9) << i;
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                EXPECT_FALSE(overlaps(r, rects[j])) << i << " " << j;
+                EXPECT_GE(gap_between(r, rects[j]) * phone.scale, 8) << i << " " << j;
+            }
+        }
+        // The pad is under the left thumb, ACT and SPELLS under the right one.
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_LT(rects[i].x + rects[i].w, 64 + 1e-9) << i;
+        EXPECT_GT(rects[8].x, 896);
+        EXPECT_GT(rects[10].x, 896);
+        EXPECT_TRUE(controls.dump_state()["layout"] == "touch");
+    }
+}
+
+TEST(TouchControls, FollowsTheHostsLayoutBothWays) {
+    FakeHost host;
+    TouchControls controls(host.res);
+    controls.setup(host);
+    EXPECT_FALSE(controls.is_touch_layout());
+    host.layout = layout_at(0.5);
+    controls.follow_layout();
+    EXPECT_TRUE(controls.is_touch_layout());
+    EXPECT_EQ(controls.get_action_button_rect().h, 104);
+    EXPECT_LT(host.buttons[0]->position.x, 0);
+    // Back to the usual layout: every button where it always was, at its image's size.
+    host.layout = {};
+    controls.follow_layout();
+    EXPECT_FALSE(controls.is_touch_layout());
+    EXPECT_EQ(host.buttons[0]->position, (Vec2{1016, 436}));
+    EXPECT_EQ(host.buttons[0]->size, (Vec2{}));
+    EXPECT_EQ(controls.get_action_button_rect(), (Rect{944, 328, 192, 48}));
+    EXPECT_EQ(controls.get_menu_button_rect(), (Rect{1092, 12, 48, 48}));
+    EXPECT_EQ(controls.get_spells_button_rect(), (Rect{944, 380, 192, 48}));
+    const nlohmann::json dump = controls.dump_state();
+    EXPECT_EQ(dump["layout"], "usual");
+    EXPECT_EQ(dump["buttons"]["menu"], (nlohmann::json{1092, 12, 48, 48}));
 }
 
 }  // namespace

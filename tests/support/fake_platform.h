@@ -140,6 +140,8 @@ class FakeHost : public ScreenHost {
         switched_to.push_back("game");
         ScreenHost::switch_to_game();
     }
+    TouchLayout touch_layout() const override { return layout; }
+    TouchLayout layout;
     Vec2 view_size() const override { return view; }
     Vec2 pointer_position() const override { return pointer; }
     void attach_touch_button(TouchButton* button) override {

@@ -20,15 +20,13 @@ const TEST_TIMEOUT = 180000;
 // View pixels of what the tests touch (the view is 1152 x 608).
 const SLOT_BUTTON = [576, 250];
 const INSTRUCTIONS_BUTTON = [576, 370];
-const MENU_BUTTON = [1116, 36];
-const SPELLS_BUTTON = [1040, 404];
 const RESUME_OPTION = [576, 224];
 const SAVE_OPTION = [576, 304];
 const PAD = [
-  { name: 'up', centre: [1040, 460], offset: [0, -1], key: 'ArrowUp' },
-  { name: 'down', centre: [1040, 564], offset: [0, 1], key: 'ArrowDown' },
-  { name: 'left', centre: [988, 512], offset: [-1, 0], key: 'ArrowLeft' },
-  { name: 'right', centre: [1092, 512], offset: [1, 0], key: 'ArrowRight' },
+  { name: 'up', offset: [0, -1], key: 'ArrowUp' },
+  { name: 'down', offset: [0, 1], key: 'ArrowDown' },
+  { name: 'left', offset: [-1, 0], key: 'ArrowLeft' },
+  { name: 'right', offset: [1, 0], key: 'ArrowRight' },
 ];
 
 let server;
@@ -75,10 +73,21 @@ async function reload(page) {
                              null, { timeout: 60000 });
 }
 
-// Page coordinates of a view pixel, wherever the letterboxed canvas lies.
+// Page coordinates of a view pixel, wherever the letterboxed canvas lies (on a small touch
+// screen the canvas also holds a column for the buttons, and the view lies beside it).
 async function toPage(page, [x, y]) {
   const box = await page.locator('#view').boundingBox();
-  return [box.x + (x * box.width) / 1152, box.y + (y * box.height) / 608];
+  const [width, height, offset] = await page.evaluate(() => {
+    const canvas = document.getElementById('view');
+    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state()).view_offset || 0];
+  });
+  return [box.x + ((x + offset) * box.width) / width, box.y + (y * box.height) / height];
+}
+
+// The centre of a touch button as the game placed it.
+function buttonCentre(s, name) {
+  const [x, y, w, h] = s.game.overlays.touch_controls.buttons[name];
+  return [x + w / 2, y + h / 2];
 }
 
 async function tap(page, point) {
@@ -203,7 +212,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
       return host.audio && host.audio.state === 'running' &&
              host.tracks.some((t) => t && t.path === 'assets/dungeon.ogg' && t.node);
     }, null, { timeout: 30000 });
-    await walkEachWay(page, (go) => hold(page, cdp, go.centre, 200));
+    await walkEachWay(page, async (go) => hold(page, cdp, buttonCentre(await state(page), go.name), 200));
     await page.screenshot({ path: path.join(SHOTS, 'touch-walk.png') });
 
     // A frame with nothing to redraw draws nothing (when nothing moved meanwhile).
@@ -221,7 +230,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     if (still(calm) === still(await state(page))) assert.equal(draws, 0, 'an idle frame drew');
 
     // One tap, one toggle: a second event for the same tap would close the menu again.
-    await tap(page, MENU_BUTTON);
+    await tap(page, buttonCentre(await state(page), 'menu'));
     await waitFor(page, 'the pause menu', pauseOpen);
     await sleep(1000);
     assert.ok(pauseOpen(await state(page)), 'the pause menu closed by itself');
@@ -239,7 +248,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     s = await waitFor(page, 'the continued game', (t) => t.screen === 'game');
     assert.deepEqual(hero(s), [planted.pos_x, planted.pos_y]);
     const before = await saved(page);
-    await tap(page, MENU_BUTTON);
+    await tap(page, buttonCentre(s, 'menu'));
     await waitFor(page, 'the pause menu', pauseOpen);
     await page.screenshot({ path: path.join(SHOTS, 'touch-save-menu.png') });
     await tap(page, SAVE_OPTION);
@@ -524,23 +533,23 @@ test('a touch the system takes back lets go of what it held and is no tap',
     const spellOpen = (t) => t.game.overlays.spell_menu.open;
 
     // On SPELLS and on the menu button: nothing stays open.
-    for (const [name, point] of [['SPELLS', SPELLS_BUTTON], ['menu', MENU_BUTTON]]) {
+    for (const [name, point] of [['SPELLS', buttonCentre(s, 'spells')], ['menu', buttonCentre(s, 'menu')]]) {
       await cancelled(page, cdp, point, 150);
       await sleep(500);
       s = await state(page);
       assert.ok(!spellOpen(s) && !pauseOpen(s), `a cancelled touch on ${name} opened a menu`);
     }
     // A tap on SPELLS still opens the spell menu.
-    await tap(page, SPELLS_BUTTON);
+    await tap(page, buttonCentre(s, 'spells'));
     await waitFor(page, 'the spell menu', spellOpen);
-    await tap(page, SPELLS_BUTTON);
+    await tap(page, buttonCentre(s, 'spells'));
     await waitFor(page, 'the spell menu closing', (t) => !spellOpen(t));
 
     // A direction held, then taken back: the hero stops as if it were lifted.
     s = await state(page);
     const go = PAD.find((g) => isFree(s, [hero(s)[0] + g.offset[0], hero(s)[1] + g.offset[1]]));
     assert.ok(go, 'no free way from the start');
-    await cancelled(page, cdp, go.centre, 150);
+    await cancelled(page, cdp, buttonCentre(s, go.name), 150);
     await sleep(800);
     const stopped = hero(await state(page));
     await sleep(1000);

@@ -61,6 +61,9 @@ int mirethul_storage_usable();
 // Gamepads: reports changes since the last poll through the exported pad entry points;
 // 1 while a pad is connected.
 int mirethul_poll_pads();
+// The page's touch layout in view pixels: button side, gap, margin and the width of the
+// column left of the view, into out[0..3]; all 0 for the usual layout.
+void mirethul_touch_layout(double* out);
 // The view was presented for the first time (the page drops its loading bar).
 void mirethul_first_frame();
 }

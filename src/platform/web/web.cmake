@@ -31,6 +31,10 @@ add_executable(mirethul ${PROJECT_SOURCE_DIR}/src/web_main.cpp ${MIRETHUL_WEB_SO
                ${PROJECT_SOURCE_DIR}/tools/parchment.cpp)
 target_include_directories(mirethul PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_include_directories(mirethul SYSTEM PRIVATE ${MIRETHUL_STB_INCLUDE})
+# The decoder runs once a track, on few browsers: small beats fast there.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/web/web_ogg.cpp PROPERTIES
+    COMPILE_OPTIONS "-Oz"
+    COMPILE_DEFINITIONS "STB_VORBIS_NO_PUSHDATA_API;STB_VORBIS_NO_STDIO")
 target_link_libraries(mirethul PRIVATE mirethul_core)
 set_target_properties(mirethul PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${MIRETHUL_WEB_OUT}

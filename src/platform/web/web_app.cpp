@@ -76,8 +76,31 @@ bool WebApp::can_idle() const {
     return true;
 }
 
+void WebApp::_take_touch_layout() {
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+    mirethul_touch_layout(values);
+    TouchLayout layout{values[0], values[1], values[2], values[3]};
+    // Only sizes a page can mean: anything else is the usual layout.
+    for (double v : values) {
+        if (!(v >= 0.0 && v <= 4.0 * VIEW_WIDTH))
+            layout = {};
+    }
+    if (layout.button <= 0.0)
+        layout = {};
+    bool in_column = false;
+    for (const TouchButton* button : _buttons)
+        in_column = in_column || button->position.x < 0.0;
+    const double offset = in_column ? layout.left : layout.left / 2.0;
+    if (layout == _touch_layout && offset == _view_offset)
+        return;
+    _touch_layout = layout;
+    _view_offset = offset;
+    _view_dirty = true;
+}
+
 void WebApp::frame(double delta) {
     _pad_connected = mirethul_poll_pads() != 0;
+    _take_touch_layout();
     bool busy = !_input.pending().empty() || _redraw_requested || _view_dirty || _present_needed;
     if (deliver(_input.pending()))
         _had_input = true;
@@ -119,7 +142,7 @@ void WebApp::_present() {
     _present_needed = false;
     ++_present_count;
     mirethul_target_begin(0, 1);
-    _canvas.reset_transform();
+    _canvas.set_transform({_view_offset, 0.0}, 0.0);
     mirethul_target_draw(_screen_target);
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {

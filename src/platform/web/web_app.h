@@ -40,6 +40,11 @@ class WebApp : public ScreenHost {
     // Host
     Vec2 view_size() const override { return {VIEW_WIDTH, VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _input.pointer(); }
+    TouchLayout touch_layout() const override { return _touch_layout; }
+    // Where the view lies on the page's canvas: right of the touch column while the screen has
+    // buttons in it, centred in the canvas otherwise (the title). Pointers arrive in canvas
+    // pixels and are moved by it.
+    double view_offset() const { return _view_offset; }
     const Input& input() const override { return _input.input(); }
     Resources& resources() override { return _resources; }
     DataDir& data_dir() override { return _data_dir; }
@@ -56,6 +61,7 @@ class WebApp : public ScreenHost {
   private:
     void _present();
     void _apply_music_level();
+    void _take_touch_layout();
     // ScreenHost: the back end's own keys, as the desktop's dump has them.
     void _dump_own_state(nlohmann::json& out) const override;
     // ScreenHost
@@ -63,6 +69,7 @@ class WebApp : public ScreenHost {
     void _layer_pass(size_t index, Layer& layer) override;
     void _child_attached(size_t index) override;
     void _children_dropping() override;
+    void _dump_own_state(nlohmann::json& out) const override { out["view_offset"] = _view_offset; }
 
     DataDir& _data_dir;
     WebResources _resources;
@@ -73,6 +80,8 @@ class WebApp : public ScreenHost {
     int64_t _present_count = 0;
     WebInput _input;
     int _screen_target = -1;
+    TouchLayout _touch_layout;
+    double _view_offset = 0.0;
     // Each child's kept picture (a layer's; -1 for a button), in attach order.
     std::vector<int> _targets;
 

@@ -89,6 +89,13 @@ var MirethulLibrary = {
   mirethul_storage_usable: function () { return Module.host.storageUsable() ? 1 : 0; },
   mirethul_poll_pads: function () { return Module.host.pollPads() ? 1 : 0; },
   mirethul_first_frame: function () { Module.host.firstFrame(); },
+  mirethul_touch_layout: function (out) {
+    var layout = Module.host.touchLayout();
+    HEAPF64[(out >> 3)] = layout.button;
+    HEAPF64[(out >> 3) + 1] = layout.gap;
+    HEAPF64[(out >> 3) + 2] = layout.margin;
+    HEAPF64[(out >> 3) + 3] = layout.left;
+  },
 };
 
 mergeInto(LibraryManager.library, MirethulLibrary);

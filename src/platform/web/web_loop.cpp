@@ -93,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y,
         return;
     wake();
     WebInput& input = g_app->web_input();
-    Vec2 point{x, y};
+    Vec2 point{x - g_app->view_offset(), y};
     switch (kind) {
         case MOUSE_DOWN:
         case MOUSE_UP:
