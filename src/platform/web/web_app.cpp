@@ -63,6 +63,7 @@ void WebApp::_dump_own_state(nlohmann::json& out) const {
     out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _input.has_focus()}};
+    out["view_offset"] = _view_offset;
 }
 
 bool WebApp::can_idle() const {

@@ -62,14 +62,14 @@ class WebApp : public ScreenHost {
     void _present();
     void _apply_music_level();
     void _take_touch_layout();
-    // ScreenHost: the back end's own keys, as the desktop's dump has them.
+    // ScreenHost: the back end's own keys, the desktop's music and display and the page's
+    // view offset.
     void _dump_own_state(nlohmann::json& out) const override;
     // ScreenHost
     void _screen_pass() override;
     void _layer_pass(size_t index, Layer& layer) override;
     void _child_attached(size_t index) override;
     void _children_dropping() override;
-    void _dump_own_state(nlohmann::json& out) const override { out["view_offset"] = _view_offset; }
 
     DataDir& _data_dir;
     WebResources _resources;
