@@ -24,8 +24,8 @@
   const MAX_TINTS = 128;
   // Rows of a painted picture per task: a few milliseconds each.
   const PAINT_ROWS = 16;
-  // The standard gamepad layout's buttons the game reads: A, B, Back, Start and the d-pad.
-  const PAD_BUTTONS = [0, 1, 8, 9, 12, 13, 14, 15];
+  // Every button of the standard gamepad layout; the game's one pad table decides what each does.
+  const PAD_BUTTONS = [...Array(16).keys()];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
                     FINGER_MOVE: 5, WHEEL: 6, FINGER_CANCEL: 7 };
   // Keys whose browser meaning (scrolling, find, ...) would fight the game's.
@@ -77,6 +77,7 @@
       this.measure = context(makeCanvas(1, 1), false);
       this.fillStyle = '';
       this.tracks = [];
+      this.musicGain = 1;  // the player's level over every track
       this.buffers = new Map();
       this.musicData = new Map();
       this.audio = null;
@@ -405,10 +406,11 @@
       source.buffer = buffer;
       source.loop = true;  // the end notice decides whether it goes on: no gap when it does
       const gain = audio.createGain();
-      gain.gain.value = track.gain;
+      gain.gain.value = track.gain * this.musicGain;
       source.connect(gain).connect(audio.destination);
       source.start();
       track.node = source;
+      track.gainNode = gain;
       track.started = audio.currentTime;
     }
     _silence(track) {
@@ -417,6 +419,12 @@
         track.node.disconnect();
       }
       track.node = null;
+    }
+    musicLevel(level) {
+      this.musicGain = Number.isFinite(level) ? Math.min(Math.max(level, 0), 1) : 1;
+      for (const track of this.tracks) {
+        if (track && track.node && track.gainNode) track.gainNode.gain.value = track.gain * this.musicGain;
+      }
     }
     musicPlay(id) {
       const track = this.tracks[id];

@@ -304,3 +304,22 @@ void InputCore::pad_removed() {
     _holds.emit(lost);
     _release_pads();
 }
+
+void InputCore::pad_button(PadButton button, bool down) {
+    _holds.begin_stroke();
+    set_pad_in_use(true);
+    const DefaultPadButton* entry = pad_binding(button);
+    if (!entry)
+        return;
+    if (const uint8_t bit = direction_bit(entry->action)) {
+        dpad(bit, down);
+        return;
+    }
+    // The way back's Escape names the action it holds, so the game takes it for a way back,
+    // not a pause.
+    if (entry->is_back && down)
+        _holds.emit(InputEvent::key_down(Key::ESCAPE, false, entry->action));
+    pad_hold(static_cast<unsigned>(button), entry->action, down);
+    if (entry->is_back && !down)
+        _holds.emit(InputEvent::key_up(Key::ESCAPE, entry->action));
+}

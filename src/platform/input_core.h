@@ -64,6 +64,10 @@ class InputCore {
     void stick(uint8_t bits);
     // Pad button `button` (below 32) holds `action` while it is down.
     void pad_hold(unsigned button, Action action, bool down);
+    // A pad button went down or up, read by the one pad table as every back end reads it: a
+    // stroke of its own, the hints turn to the pad's buttons, and a button the game does not
+    // read does nothing more.
+    void pad_button(PadButton button, bool down);
 
     void begin_stroke() { _holds.begin_stroke(); }
     void begin_unpaired() { _holds.begin_unpaired(); }

@@ -21,26 +21,77 @@ struct Choice {
 
 }  // namespace
 
+std::span<const DefaultKey> default_keys() {
+    // Space stays unbound: the game reads it as a key.
+    static constexpr DefaultKey KEYS[] = {
+        {"Up", Action::UI_UP, true},
+        {"Keypad 8", Action::UI_UP},
+        {"K", Action::UI_UP},
+        {"Down", Action::UI_DOWN, true},
+        {"Keypad 2", Action::UI_DOWN},
+        {"J", Action::UI_DOWN},
+        {"Left", Action::UI_LEFT, true},
+        {"Keypad 4", Action::UI_LEFT},
+        {"H", Action::UI_LEFT},
+        {"Right", Action::UI_RIGHT, true},
+        {"Keypad 6", Action::UI_RIGHT},
+        {"L", Action::UI_RIGHT},
+        {"Keypad 7", Action::UI_UP_LEFT},
+        {"Y", Action::UI_UP_LEFT},
+        {"Keypad 9", Action::UI_UP_RIGHT},
+        {"U", Action::UI_UP_RIGHT},
+        {"Keypad 1", Action::UI_DOWN_LEFT},
+        {"B", Action::UI_DOWN_LEFT},
+        {"Keypad 3", Action::UI_DOWN_RIGHT},
+        {"N", Action::UI_DOWN_RIGHT},
+        {"Return", Action::UI_ACTION},
+        {"Keypad Enter", Action::UI_ACTION},
+        {"E", Action::UI_ACTION},
+        {"F", Action::UI_FLEE},
+        {"S", Action::UI_SPELLS},
+        {"Escape", Action::UI_PAUSE},
+        {"M", Action::UI_MUTE},
+        {"-", Action::UI_VOLUME_DOWN},
+        {"Keypad -", Action::UI_VOLUME_DOWN},
+        {"=", Action::UI_VOLUME_UP},
+        {"Keypad +", Action::UI_VOLUME_UP},
+        {"P", Action::UI_LOG},
+    };
+    return KEYS;
+}
+
+std::span<const DefaultPadButton> default_pad_buttons() {
+    static constexpr DefaultPadButton BUTTONS[] = {
+        {PadButton::DPAD_UP, Action::UI_UP},
+        {PadButton::DPAD_DOWN, Action::UI_DOWN},
+        {PadButton::DPAD_LEFT, Action::UI_LEFT},
+        {PadButton::DPAD_RIGHT, Action::UI_RIGHT},
+        {PadButton::A, Action::UI_ACTION},
+        {PadButton::B, Action::UI_FLEE, true},
+        {PadButton::Y, Action::UI_SPELLS},
+        {PadButton::START, Action::UI_PAUSE},
+        {PadButton::LEFT_SHOULDER, Action::UI_VOLUME_DOWN},
+        {PadButton::RIGHT_SHOULDER, Action::UI_VOLUME_UP},
+        {PadButton::BACK, Action::UI_LOG},
+    };
+    return BUTTONS;
+}
+
+const DefaultPadButton* pad_binding(PadButton button) {
+    for (const DefaultPadButton& entry : default_pad_buttons()) {
+        if (entry.button == button)
+            return &entry;
+    }
+    return nullptr;
+}
+
 const std::vector<std::string>& default_key_names(Action action) {
-    static const std::array<std::vector<std::string>, ACTION_COUNT + 1> NAMES{{
-        {"Up", "Keypad 8", "K"},
-        {"Down", "Keypad 2", "J"},
-        {"Left", "Keypad 4", "H"},
-        {"Right", "Keypad 6", "L"},
-        {"Keypad 7", "Y"},
-        {"Keypad 9", "U"},
-        {"Keypad 1", "B"},
-        {"Keypad 3", "N"},
-        {"Return", "Keypad Enter", "E"},
-        {"F"},
-        {"S"},
-        {"Escape"},
-        {"M"},
-        {"-", "Keypad -"},
-        {"=", "Keypad +"},
-        {"P"},
-        {},  // NONE
-    }};
+    static const std::array<std::vector<std::string>, ACTION_COUNT + 1> NAMES = [] {
+        std::array<std::vector<std::string>, ACTION_COUNT + 1> names;
+        for (const DefaultKey& key : default_keys())
+            names[static_cast<size_t>(key.action)].emplace_back(key.name);
+        return names;
+    }();
     return NAMES[static_cast<size_t>(action)];
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input.h"
@@ -30,6 +32,47 @@ struct ReservedKey {
     Action allowed = Action::NONE;
     const char* use = "";  // what the game keeps it for, for the report
 };
+
+// One default key: its name as the settings file writes it ("Up", "Keypad 8", "K", "-"),
+// the action it holds, and whether it combines as the arrow keys do. Every back end derives
+// its own key codes from these names, so the desktop and the page bind the same keys.
+struct DefaultKey {
+    std::string_view name;
+    Action action = Action::NONE;
+    bool is_arrow = false;
+};
+// The game's one table of default keys, in binding order.
+std::span<const DefaultKey> default_keys();
+
+// A gamepad button by its place on the common layout, numbered as the browser's standard
+// gamepad numbers its buttons.
+enum class PadButton {
+    A = 0,
+    B = 1,
+    X = 2,
+    Y = 3,
+    LEFT_SHOULDER = 4,
+    RIGHT_SHOULDER = 5,
+    BACK = 8,
+    START = 9,
+    DPAD_UP = 12,
+    DPAD_DOWN = 13,
+    DPAD_LEFT = 14,
+    DPAD_RIGHT = 15,
+};
+inline constexpr int PAD_BUTTON_SLOTS = 16;
+
+// One pad button and the action it holds. The d-pad's four combine as the arrow keys do; the
+// way back (B) also sends Escape naming its action, so a menu closes and a fight flees.
+struct DefaultPadButton {
+    PadButton button;
+    Action action = Action::NONE;
+    bool is_back = false;
+};
+// The game's one table of pad buttons.
+std::span<const DefaultPadButton> default_pad_buttons();
+// The entry of `button` in that table; nullptr for a button the game does not read.
+const DefaultPadButton* pad_binding(PadButton button);
 
 // The default keys of an action by the names the back end gives them ("Up", "Keypad 8", "K"),
 // in binding order: what the written instructions describe.

@@ -622,6 +622,44 @@ test('a browser that keeps no storage: the title says so', { timeout: TEST_TIMEO
   }
 });
 
+test('the music keys work on the page, the level is kept over a reload, the dump has the desktop\'s keys',
+     { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const { page, errors } = await open(browser.context);
+    const keys = page.keyboard;
+    let s = await state(page);
+    assert.deepEqual(s.music, { volume: 100, muted: false });
+    assert.equal(typeof s.display.compositions, 'number');
+    assert.equal(typeof s.display.presents, 'number');
+    assert.ok(s.display.presents > 0, 'the first frame was presented');
+    assert.equal(typeof s.display.focused, 'boolean');
+    // -, the keypad's -, = and the keypad's + step the volume; M mutes.
+    const steps = [['-', 90], ['NumpadSubtract', 80], ['-', 70], ['=', 80], ['NumpadAdd', 90],
+                   ['-', 80], ['-', 70]];
+    for (const [key, volume] of steps) {
+      await keys.press(key);
+      await waitFor(page, `${key} to give ${volume}`, (t) => t.music.volume === volume);
+    }
+    await keys.press('m');
+    await waitFor(page, 'M to mute', (t) => t.music.muted === true);
+    const kept = await page.evaluate(() => window.localStorage.getItem('mirethul/settings.ini'));
+    assert.match(kept, /^music_volume = 70$/m);
+    assert.match(kept, /^muted = yes$/m);
+    await reload(page);
+    s = await state(page);
+    assert.deepEqual(s.music, { volume: 70, muted: true }, 'kept over the reload');
+    // A kept value the desktop's parser refuses gives the default, as there.
+    await page.evaluate(() => window.localStorage.setItem('mirethul/settings.ini',
+                                                          'music_volume = 500\nmuted = maybe\n'));
+    await reload(page);
+    assert.deepEqual((await state(page)).music, { volume: 100, muted: false });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a browser that cannot decode Ogg Vorbis plays the music by the page\'s own decoder',
      { timeout: TEST_TIMEOUT }, async () => {
   const browser = await launch();

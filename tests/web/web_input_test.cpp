@@ -48,10 +48,16 @@ const KeyCase KEYS[] = {
     {"Enter", Key::ENTER, Action::UI_ACTION},
     {"NumpadEnter", Key::KP_ENTER, Action::UI_ACTION},
     {"e", Key::E, Action::UI_ACTION},
-    {"Escape", Key::ESCAPE, Action::NONE},
-    {"s", Key::S, Action::NONE},
+    {"Escape", Key::ESCAPE, Action::UI_PAUSE},
+    {"s", Key::S, Action::UI_SPELLS},
     {"Space", Key::SPACE, Action::NONE},
-    {"f", Key::F, Action::NONE},
+    {"f", Key::F, Action::UI_FLEE},
+    {"m", Key::OTHER, Action::UI_MUTE},
+    {"-", Key::OTHER, Action::UI_VOLUME_DOWN},
+    {"NumpadSubtract", Key::OTHER, Action::UI_VOLUME_DOWN},
+    {"=", Key::OTHER, Action::UI_VOLUME_UP},
+    {"NumpadAdd", Key::OTHER, Action::UI_VOLUME_UP},
+    {"p", Key::OTHER, Action::UI_LOG},
     {"F11", Key::F11, Action::NONE},
     {"PageDown", Key::PAGE_DOWN, Action::NONE},
     {"Home", Key::HOME, Action::NONE},
@@ -205,12 +211,39 @@ TEST(WebInputTest, GamepadButtonsAndStickOfTheStandardLayout) {
     EXPECT_TRUE(held(in).empty());
     take(in);
 
+    // B is the way back: Escape naming its flee, then the flee held.
     in.pad_button(static_cast<int>(PadButton::B), true);
-    EXPECT_TRUE(take(in).back().is_key_down(Key::F));
-    in.pad_button(static_cast<int>(PadButton::START), true);
-    EXPECT_TRUE(take(in).back().is_key_down(Key::ESCAPE));
-    in.pad_button(3, true);  // a button the game does not read
-    EXPECT_TRUE(take(in).empty());
+    std::vector<InputEvent> back = take(in);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back[0].is_key_down(Key::ESCAPE));
+    EXPECT_EQ(back[0].action, Action::UI_FLEE);
+    EXPECT_TRUE(back[1].is_action_press(Action::UI_FLEE));
+    in.pad_button(static_cast<int>(PadButton::B), false);
+    EXPECT_TRUE(take(in).back().is_key_up(Key::ESCAPE));
+    EXPECT_TRUE(in.input().pad_in_use());
+    struct Button {
+        PadButton button;
+        Action holds;
+    };
+    for (const Button& b :
+         {Button{PadButton::START, Action::UI_PAUSE}, Button{PadButton::Y, Action::UI_SPELLS},
+          Button{PadButton::LEFT_SHOULDER, Action::UI_VOLUME_DOWN},
+          Button{PadButton::RIGHT_SHOULDER, Action::UI_VOLUME_UP},
+          Button{PadButton::BACK, Action::UI_LOG}}) {
+        in.pad_button(static_cast<int>(b.button), true);
+        EXPECT_TRUE(take(in).back().is_action_press(b.holds)) << action_name(b.holds);
+        EXPECT_EQ(held(in), std::set<Action>{b.holds});
+        in.pad_button(static_cast<int>(b.button), false);
+        EXPECT_TRUE(held(in).empty());
+        take(in);
+    }
+    for (int unread : {6, 7, 10, 16, -1, 99}) {  // buttons the game does not read
+        in.pad_button(unread, true);
+        EXPECT_TRUE(take(in).empty()) << unread;
+    }
+    // A key press turns the hints back to the keyboard's.
+    in.key_down("q", false, false);
+    EXPECT_FALSE(in.input().pad_in_use());
 
     in.pad_stick(0.3, -0.3);
     EXPECT_TRUE(held(in).empty());
@@ -218,4 +251,21 @@ TEST(WebInputTest, GamepadButtonsAndStickOfTheStandardLayout) {
     EXPECT_EQ(held(in), std::set<Action>{Action::UI_DOWN_RIGHT});
     in.pad_stick(0.0, 0.0);
     EXPECT_TRUE(held(in).empty());
+}
+
+// The page sends the DOM's names of every key of the default table; each holds its action.
+TEST(WebInputTest, EveryDefaultKeyHasItsDomNameAndHoldsItsAction) {
+    for (const DefaultKey& key : default_keys()) {
+        const std::string dom = dom_key_name(key.name);
+        SCOPED_TRACE(std::string(key.name) + " as " + dom);
+        ASSERT_FALSE(dom.empty());
+        WebInput in;
+        in.key_down(dom, false, false);
+        EXPECT_EQ(held(in), std::set<Action>{key.action});
+        in.key_up(dom);
+        EXPECT_TRUE(held(in).empty());
+    }
+    EXPECT_EQ(dom_key_name("Keypad 5"), "Numpad5");
+    EXPECT_EQ(dom_key_name("Keypad"), "");
+    EXPECT_EQ(dom_key_name("Insert"), "");
 }

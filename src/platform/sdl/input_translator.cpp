@@ -7,82 +7,84 @@ namespace {
 // Stick travel (of 32767) that counts as a direction.
 constexpr int STICK_DEAD_ZONE = 16000;
 
-uint8_t dpad_bit(SDL_GameControllerButton button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return UP_BIT;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return DOWN_BIT;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return LEFT_BIT;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return RIGHT_BIT;
-        default:
-            return 0;
+// The SDL key of a name in the default table: a printable character is its own code, the
+// rest SDL names as here.
+SDL_Keycode sdl_key_named(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        SDL_Keycode key;
+    };
+    static constexpr Named NAMED[] = {
+        {"Up", SDLK_UP},
+        {"Down", SDLK_DOWN},
+        {"Left", SDLK_LEFT},
+        {"Right", SDLK_RIGHT},
+        {"Return", SDLK_RETURN},
+        {"Escape", SDLK_ESCAPE},
+        {"Keypad Enter", SDLK_KP_ENTER},
+        {"Keypad -", SDLK_KP_MINUS},
+        {"Keypad +", SDLK_KP_PLUS},
+        {"Keypad 1", SDLK_KP_1},
+        {"Keypad 2", SDLK_KP_2},
+        {"Keypad 3", SDLK_KP_3},
+        {"Keypad 4", SDLK_KP_4},
+        {"Keypad 6", SDLK_KP_6},
+        {"Keypad 7", SDLK_KP_7},
+        {"Keypad 8", SDLK_KP_8},
+        {"Keypad 9", SDLK_KP_9},
+    };
+    if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) {
+        const char c = name[0];
+        return (c >= 'A' && c <= 'Z') ? SDL_Keycode(c - 'A' + 'a') : SDL_Keycode(c);
     }
-}
-
-// What a pad button other than the d-pad holds.
-Action pad_action(SDL_GameControllerButton button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return Action::UI_ACTION;
-        case SDL_CONTROLLER_BUTTON_B:
-            return Action::UI_FLEE;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return Action::UI_SPELLS;
-        case SDL_CONTROLLER_BUTTON_START:
-            return Action::UI_PAUSE;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return Action::UI_VOLUME_DOWN;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return Action::UI_VOLUME_UP;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return Action::UI_LOG;
-        default:
-            return Action::NONE;
+    for (const Named& named : NAMED) {
+        if (named.name == name)
+            return named.key;
     }
+    return SDLK_UNKNOWN;
 }
 
 }  // namespace
 
 const std::vector<KeyBinding>& default_key_bindings() {
-    // Space stays unbound: the game reads it as a key.
-    static const std::vector<KeyBinding> BINDINGS{
-        {SDLK_UP, Action::UI_UP, true},
-        {SDLK_KP_8, Action::UI_UP, false},
-        {SDLK_k, Action::UI_UP, false},
-        {SDLK_DOWN, Action::UI_DOWN, true},
-        {SDLK_KP_2, Action::UI_DOWN, false},
-        {SDLK_j, Action::UI_DOWN, false},
-        {SDLK_LEFT, Action::UI_LEFT, true},
-        {SDLK_KP_4, Action::UI_LEFT, false},
-        {SDLK_h, Action::UI_LEFT, false},
-        {SDLK_RIGHT, Action::UI_RIGHT, true},
-        {SDLK_KP_6, Action::UI_RIGHT, false},
-        {SDLK_l, Action::UI_RIGHT, false},
-        {SDLK_KP_7, Action::UI_UP_LEFT, false},
-        {SDLK_y, Action::UI_UP_LEFT, false},
-        {SDLK_KP_9, Action::UI_UP_RIGHT, false},
-        {SDLK_u, Action::UI_UP_RIGHT, false},
-        {SDLK_KP_1, Action::UI_DOWN_LEFT, false},
-        {SDLK_b, Action::UI_DOWN_LEFT, false},
-        {SDLK_KP_3, Action::UI_DOWN_RIGHT, false},
-        {SDLK_n, Action::UI_DOWN_RIGHT, false},
-        {SDLK_RETURN, Action::UI_ACTION, false},
-        {SDLK_KP_ENTER, Action::UI_ACTION, false},
-        {SDLK_e, Action::UI_ACTION, false},
-        {SDLK_f, Action::UI_FLEE, false},
-        {SDLK_s, Action::UI_SPELLS, false},
-        {SDLK_ESCAPE, Action::UI_PAUSE, false},
-        {SDLK_m, Action::UI_MUTE, false},
-        {SDLK_MINUS, Action::UI_VOLUME_DOWN, false},
-        {SDLK_KP_MINUS, Action::UI_VOLUME_DOWN, false},
-        {SDLK_EQUALS, Action::UI_VOLUME_UP, false},
-        {SDLK_KP_PLUS, Action::UI_VOLUME_UP, false},
-        {SDLK_p, Action::UI_LOG, false},
-    };
+    static const std::vector<KeyBinding> BINDINGS = [] {
+        std::vector<KeyBinding> bindings;
+        for (const DefaultKey& key : default_keys())
+            bindings.push_back({sdl_key_named(key.name), key.action, key.is_arrow});
+        return bindings;
+    }();
     return BINDINGS;
+}
+
+std::optional<PadButton> pad_button_from_sdl(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LEFT_SHOULDER;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RIGHT_SHOULDER;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::BACK;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::START;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPAD_UP;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPAD_DOWN;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPAD_LEFT;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPAD_RIGHT;
+        default:
+            return std::nullopt;
+    }
 }
 
 const std::vector<ReservedKey>& reserved_keys() {
@@ -268,22 +270,12 @@ void InputTranslator::pad_button(SDL_GameControllerButton button, bool down) {
     RawInput noted = RawInput::flagged(RawInput::PAD_BUTTON, down);
     noted.pad_button = button;
     _note(noted);
-    _core.begin_stroke();
-    _core.set_pad_in_use(true);
-    if (uint8_t bit = dpad_bit(button)) {
-        _core.dpad(bit, down);
+    if (std::optional<PadButton> named = pad_button_from_sdl(button)) {
+        _core.pad_button(*named, down);
         return;
     }
-    Action action = pad_action(button);
-    if (action == Action::NONE)
-        return;
-    const bool back = button == SDL_CONTROLLER_BUTTON_B;
-    // B's Escape names the action B holds, so the game takes it for a way back, not a pause.
-    if (back && down)
-        _core.emit(InputEvent::key_down(Key::ESCAPE, false, action));
-    _core.pad_hold(static_cast<unsigned>(button), action, down);
-    if (back && !down)
-        _core.emit(InputEvent::key_up(Key::ESCAPE, action));
+    _core.begin_stroke();
+    _core.set_pad_in_use(true);
 }
 
 void InputTranslator::pad_removed() {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,12 @@
 #include "platform/sdl/raw_input.h"
 #include "platform/sdl/view_fit.h"
 
-// The default binding table: an SDL key and the action it holds. Arrow keys combine: two held
-// at right angles hold the diagonal. The settings file may replace an action's keys.
+// The default binding table, the game's one table of default keys by their SDL codes: an SDL
+// key and the action it holds. Arrow keys combine: two held at right angles hold the diagonal.
+// The settings file may replace an action's keys.
 const std::vector<KeyBinding>& default_key_bindings();
+// The pad button of the game's pad table that an SDL button is; nullopt for the rest.
+std::optional<PadButton> pad_button_from_sdl(SDL_GameControllerButton button);
 // Keys the game reads on its own, which the settings may bind only as here.
 const std::vector<ReservedKey>& reserved_keys();
 // The physical key the game reads, OTHER for the rest.

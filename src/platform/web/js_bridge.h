@@ -44,6 +44,8 @@ void mirethul_music_play(int track);
 void mirethul_music_stop(int track);
 int mirethul_music_take_end(int track);
 void mirethul_music_release(int track);
+// Every track's loudness times `level` (0 silent, 1 the track's own), now and for new ones.
+void mirethul_music_level(double level);
 
 // Browser storage: one value a key, each replaced whole.
 int mirethul_storage_has(const char* key, int length);

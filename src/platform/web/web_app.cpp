@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/web/js_bridge.h"
 
-WebApp::WebApp(DataDir& data_dir) : _data_dir(data_dir) {
+WebApp::WebApp(DataDir& data_dir) : _data_dir(data_dir), _kept_level(data_dir) {
     // Sized once so that steady frames never allocate.
     _targets.reserve(32);
+    _music_level = _kept_level.load();
+    _apply_music_level();
     _screen_target = mirethul_target_create(0);
     _input.set_buttons(&_buttons);
 }
@@ -35,6 +39,31 @@ void WebApp::_children_dropping() {
 std::unique_ptr<MusicPlayer> WebApp::create_music_player(const std::string& relative_path,
                                                          double volume_db) {
     return std::make_unique<WebMusicPlayer>(_music, relative_path, volume_db);
+}
+
+void WebApp::set_music_level(const MusicLevel& level) {
+    const MusicLevel next = WebMusicLevel::clamped(level);
+    const MusicLevel before = _music_level;
+    _music_level = next;
+    _apply_music_level();
+    std::string error;
+    if (!_kept_level.remember(before, next, error))
+        log_error("settings: " + _data_dir.full_path(WebMusicLevel::FILE_NAME) + ": " + error);
+}
+
+void WebApp::_apply_music_level() {
+    mirethul_music_level(_music_level.muted ? 0.0
+                                            : static_cast<double>(_music_level.volume) /
+                                                  static_cast<double>(Settings::MAX_VOLUME));
+}
+
+void WebApp::_dump_own_state(nlohmann::json& out) const {
+    out["music"] = {{"volume", _music_level.volume}, {"muted", _music_level.muted}};
+    // What the back end painted: frames whose view changed, and presents on the page.
+    out["display"] = {{"compositions", compose_count()},
+                      {"presents", _present_count},
+                      {"focused", _input.has_focus()}};
+    out["view_offset"] = _view_offset;
 }
 
 bool WebApp::can_idle() const {
@@ -112,6 +141,7 @@ void WebApp::_layer_pass(size_t index, Layer& layer) {
 // The screen's picture, then the children in attach order, onto the page's canvas.
 void WebApp::_present() {
     _present_needed = false;
+    ++_present_count;
     mirethul_target_begin(0, 1);
     _canvas.set_transform({_view_offset, 0.0}, 0.0);
     mirethul_target_draw(_screen_target);

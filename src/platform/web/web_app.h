@@ -12,6 +12,7 @@
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_music.h"
+#include "platform/web/web_music_level.h"
 #include "platform/web/web_resources.h"
 
 // The application in a browser page: the page's canvas, input, music and storage, and one
@@ -50,29 +51,33 @@ class WebApp : public ScreenHost {
     std::unique_ptr<MusicPlayer> create_music_player(const std::string& relative_path,
                                                      double volume_db) override;
 
-    // The page keeps no settings and no music keys yet: a level set lasts for the visit (the
-    // tracks keep their loudness), and the keys are the desktop's defaults.
+    // The level is kept in the browser's storage between visits; the keys are the defaults.
     MusicLevel music_level() const override { return _music_level; }
-    void set_music_level(const MusicLevel& level) override { _music_level = level; }
+    void set_music_level(const MusicLevel& level) override;
     std::vector<std::string> key_names(Action action) const override {
         return default_key_names(action);
     }
 
   private:
     void _present();
+    void _apply_music_level();
     void _take_touch_layout();
+    // ScreenHost: the back end's own keys, the desktop's music and display and the page's
+    // view offset.
+    void _dump_own_state(nlohmann::json& out) const override;
     // ScreenHost
     void _screen_pass() override;
     void _layer_pass(size_t index, Layer& layer) override;
     void _child_attached(size_t index) override;
     void _children_dropping() override;
-    void _dump_own_state(nlohmann::json& out) const override { out["view_offset"] = _view_offset; }
 
     DataDir& _data_dir;
     WebResources _resources;
     WebCanvas _canvas;
     WebMusicRegistry _music;
+    WebMusicLevel _kept_level;
     MusicLevel _music_level;
+    int64_t _present_count = 0;
     WebInput _input;
     int _screen_target = -1;
     TouchLayout _touch_layout;

@@ -6,42 +6,28 @@ namespace {
 constexpr double STICK_DEAD_ZONE = 0.49;
 
 struct NamedBinding {
-    std::string_view name;
-    KeyBinding binding;  // its key: a number of the name's own, from 1
+    std::string name;
+    KeyBinding binding;  // its key: its place in the default table, from 1
 };
 
-// The desktop's table by DOM names. S, Space and Escape stay unbound: the game reads them.
-constexpr NamedBinding BINDINGS[] = {
-    {"ArrowUp", {1, Action::UI_UP, true}},
-    {"ArrowDown", {2, Action::UI_DOWN, true}},
-    {"ArrowLeft", {3, Action::UI_LEFT, true}},
-    {"ArrowRight", {4, Action::UI_RIGHT, true}},
-    {"Numpad8", {5, Action::UI_UP, false}},
-    {"Numpad2", {6, Action::UI_DOWN, false}},
-    {"Numpad4", {7, Action::UI_LEFT, false}},
-    {"Numpad6", {8, Action::UI_RIGHT, false}},
-    {"Numpad7", {9, Action::UI_UP_LEFT, false}},
-    {"Numpad9", {10, Action::UI_UP_RIGHT, false}},
-    {"Numpad1", {11, Action::UI_DOWN_LEFT, false}},
-    {"Numpad3", {12, Action::UI_DOWN_RIGHT, false}},
-    {"k", {13, Action::UI_UP, false}},
-    {"j", {14, Action::UI_DOWN, false}},
-    {"h", {15, Action::UI_LEFT, false}},
-    {"l", {16, Action::UI_RIGHT, false}},
-    {"y", {17, Action::UI_UP_LEFT, false}},
-    {"u", {18, Action::UI_UP_RIGHT, false}},
-    {"b", {19, Action::UI_DOWN_LEFT, false}},
-    {"n", {20, Action::UI_DOWN_RIGHT, false}},
-    {"Enter", {21, Action::UI_ACTION, false}},
-    {"NumpadEnter", {22, Action::UI_ACTION, false}},
-    {"e", {23, Action::UI_ACTION, false}},
-    {"p", {24, Action::UI_LOG, false}},
-};
+// The default table by DOM names.
+const std::vector<NamedBinding>& bindings() {
+    static const std::vector<NamedBinding> BINDINGS = [] {
+        std::vector<NamedBinding> out;
+        int32_t number = 0;
+        for (const DefaultKey& key : default_keys())
+            out.push_back({dom_key_name(key.name), {++number, key.action, key.is_arrow}});
+        return out;
+    }();
+    return BINDINGS;
+}
 // The key number of a name bound to nothing: no binding holds it.
 constexpr int32_t UNBOUND = 0;
 
 const KeyBinding* binding_of(std::string_view name) {
-    for (const NamedBinding& named : BINDINGS) {
+    if (name.empty())
+        return nullptr;
+    for (const NamedBinding& named : bindings()) {
         if (named.name == name)
             return &named.binding;
     }
@@ -89,47 +75,75 @@ Key key_of(std::string_view name) {
 
 }  // namespace
 
-// F11 and Alt+Enter switch full screen (the page does that); they hold nothing.
+std::string dom_key_name(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        return std::string(1, (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
+    }
+    struct Named {
+        std::string_view name;
+        std::string_view dom;
+    };
+    static constexpr Named NAMED[] = {
+        {"Up", "ArrowUp"},
+        {"Down", "ArrowDown"},
+        {"Left", "ArrowLeft"},
+        {"Right", "ArrowRight"},
+        {"Return", "Enter"},
+        {"Escape", "Escape"},
+        {"Keypad Enter", "NumpadEnter"},
+        {"Keypad -", "NumpadSubtract"},
+        {"Keypad +", "NumpadAdd"},
+    };
+    for (const Named& named : NAMED) {
+        if (named.name == name)
+            return std::string(named.dom);
+    }
+    constexpr std::string_view KEYPAD = "Keypad ";
+    if (name.size() == KEYPAD.size() + 1 && name.substr(0, KEYPAD.size()) == KEYPAD &&
+        name.back() >= '0' && name.back() <= '9')
+        return "Numpad" + std::string(1, name.back());
+    return "";
+}
+
+namespace {
+
+// S and F are read as keys of their own (spells, flee) only while an action is bound to
+// them, as on the desktop.
+Key key_read(std::string_view name, Action bound) {
+    const Key read = key_of(name);
+    if ((read == Key::S || read == Key::F) && bound == Action::NONE)
+        return Key::OTHER;
+    return read;
+}
+
+}  // namespace
+
+// The key event names the action its key is bound to; F11 and Alt+Enter switch full screen
+// (the page does that) and hold nothing.
 void WebInput::key_down(std::string_view name, bool repeat, bool alt) {
     const KeyBinding* binding = nullptr;
     if (name != "F11" && !(alt && (name == "Enter" || name == "NumpadEnter")))
         binding = binding_of(name);
-    _core.key_down(binding, repeat, InputEvent::key_down(key_of(name), repeat));
+    _core.set_pad_in_use(false);
+    const Action bound = binding ? binding->action : Action::NONE;
+    _core.key_down(binding, repeat, InputEvent::key_down(key_read(name, bound), repeat, bound));
 }
 
 void WebInput::key_up(std::string_view name) {
     const KeyBinding* binding = binding_of(name);
-    _core.key_up(binding ? binding->key : UNBOUND, InputEvent::key_up(key_of(name)));
+    const Action bound = binding ? binding->action : Action::NONE;
+    _core.key_up(binding ? binding->key : UNBOUND,
+                 InputEvent::key_up(key_read(name, bound), bound));
 }
 
 void WebInput::pad_button(int button, bool down) {
-    _core.begin_stroke();
-    switch (static_cast<PadButton>(button)) {
-        case PadButton::DPAD_UP:
-            _core.dpad(UP_BIT, down);
-            break;
-        case PadButton::DPAD_DOWN:
-            _core.dpad(DOWN_BIT, down);
-            break;
-        case PadButton::DPAD_LEFT:
-            _core.dpad(LEFT_BIT, down);
-            break;
-        case PadButton::DPAD_RIGHT:
-            _core.dpad(RIGHT_BIT, down);
-            break;
-        case PadButton::A:
-            _core.pad_hold(static_cast<unsigned>(PadButton::A), Action::UI_ACTION, down);
-            break;
-        case PadButton::B:  // flee
-            _core.emit(down ? InputEvent::key_down(Key::F) : InputEvent::key_up(Key::F));
-            break;
-        case PadButton::BACK:  // the message log
-            _core.pad_hold(static_cast<unsigned>(PadButton::BACK), Action::UI_LOG, down);
-            break;
-        case PadButton::START:
-            _core.emit(down ? InputEvent::key_down(Key::ESCAPE) : InputEvent::key_up(Key::ESCAPE));
-            break;
+    if (button < 0 || button >= PAD_BUTTON_SLOTS) {
+        _core.begin_stroke();
+        _core.set_pad_in_use(true);
+        return;
     }
+    _core.pad_button(static_cast<PadButton>(button), down);
 }
 
 void WebInput::pad_stick(double x, double y) {

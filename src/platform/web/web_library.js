@@ -66,6 +66,7 @@ var MirethulLibrary = {
   mirethul_music_stop: function (id) { Module.host.musicStop(id); },
   mirethul_music_take_end: function (id) { return Module.host.musicTakeEnd(id) ? 1 : 0; },
   mirethul_music_release: function (id) { Module.host.musicRelease(id); },
+  mirethul_music_level: function (level) { Module.host.musicLevel(level); },
 
   mirethul_storage_has__deps: ['$mirethulText'],
   mirethul_storage_has: function (ptr, length) { return Module.host.storageHas(mirethulText(ptr, length)) ? 1 : 0; },
