@@ -122,7 +122,7 @@ constexpr std::array<PageLine, InstructionsScreen::LINE_COUNT> PAGE = {{
     {"- Flee or retreat when your health is low."},  // 100
     {"- Save often by stepping onto the temple."},
     {"- Sacrificed gold is progress you keep."},
-    {"- Deeper levels hold stronger monsters."},
+    {"- Click or tap a cell to walk, hold to look."},
     {"- The sword lies between depths 15 and 20."},
     {""},  // 105
     {""},
