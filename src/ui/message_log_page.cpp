@@ -36,7 +36,7 @@ double MessageLogPage::_content_height(const Vec2&) const {
 
 void MessageLogPage::_draw_background(Canvas& canvas, const Font& font, const Vec2& view) {
     Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
-    Ui::draw_title(canvas, font, "MESSAGE LOG", view, Colors::WHITE, 70.0);
+    Ui::draw_title(canvas, font, "MESSAGE LOG", view, Colors::WHITE, TITLE_BASELINE);
 }
 
 void MessageLogPage::_draw_content(Canvas& canvas, const Font& font, const Vec2& view) {
@@ -45,9 +45,10 @@ void MessageLogPage::_draw_content(Canvas& canvas, const Font& font, const Vec2&
         Ui::draw_text_centered(canvas, font, EMPTY_TEXT, view, y, LINE_SIZE, Ui::DIM_GRAY);
         return;
     }
-    // The oldest first, so the newest ends at the bottom.
+    // The oldest first, so the newest ends at the bottom. A line scrolled up into the top
+    // margin would run into the title beside it, so it shows only while below the margin.
     for (const MessageLog::Entry& entry : _log.entries()) {
-        if (_is_line_shown(y, view.y))
+        if (y >= CONTENT_MARGIN_TOP && _is_line_shown(y, view.y))
             canvas.draw_text(font, entry.text, {TEXT_LEFT, y}, LINE_SIZE,
                              entry.color.with_alpha(1.0));
         y += LINE_HEIGHT;

@@ -13,6 +13,7 @@ class MessageLogPage : public ScrollPage {
     static constexpr double LINE_HEIGHT = 30;
     static constexpr int LINE_SIZE = 20;
     static constexpr double TEXT_LEFT = 60;
+    static constexpr double TITLE_BASELINE = 70;
     static constexpr const char* EMPTY_TEXT = "Nothing has happened yet.";
 
     MessageLogPage(Host& host, const MessageLog& log, GameActions& actions = Ui::no_actions());

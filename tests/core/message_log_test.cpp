@@ -143,6 +143,29 @@ TEST_F(MessageLogPageTest, NewestAtTheBottomScrolledToTheEnd) {
     EXPECT_FALSE(log_open());
 }
 
+// Wherever the page is scrolled to, by the keys or a drag, no line of the log runs into the
+// title: every painted line lies whole below the title's baseline, and some line is painted.
+TEST_F(MessageLogPageTest, NoLineRunsIntoTheTitleAtAnyScroll) {
+    set_floor({"@."});
+    for (int i = 0; i < 40; ++i)
+        game.show_message("Stairs down: press Space or click ACT to descend " + std::to_string(i),
+                          Colors::CYAN);
+    game.handle_input(InputEvent::action_press(Action::UI_LOG));
+    ASSERT_TRUE(log_open());
+    const double max_scroll = game.message_log_page.max_scroll;
+    ASSERT_GT(max_scroll, MessageLogPage::LINE_HEIGHT);
+    for (double offset = 0.0; offset <= max_scroll; offset += 1.0) {
+        SCOPED_TRACE("scrolled by " + std::to_string(offset));
+        game.message_log_page.scroll_offset = offset;
+        RecordingCanvas canvas;
+        game.draw(canvas);
+        const std::vector<const DrawOp*> lines = painted_lines(canvas);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_GE(lines.front()->from.y - MessageLogPage::LINE_SIZE,
+                  MessageLogPage::TITLE_BASELINE);
+    }
+}
+
 // The spell menu keeps its cursor on a spell without charges and says the refusal inside.
 TEST_F(MessageLogPageTest, TheSpellMenuShowsItsCursorAndItsRefusalOnAnEmptySpell) {
     set_floor({"@."});
