@@ -164,9 +164,8 @@ bool GameScreen::_route_to_world(const InputEvent& event) {
     }
 
     if (fight) {
-        // The flee key: one attempt per press, auto-repeats excluded.
-        const bool flee_key = event.is_key_down(Key::F) && event.action == Action::NONE;
-        if (event.is_action_press(Action::UI_FLEE) || (flee_key && !event.repeat)) {
+        // The flee action: one attempt per press, auto-repeats excluded.
+        if (event.is_action_press(Action::UI_FLEE)) {
             _attempt_flee();
             return true;
         }

@@ -57,11 +57,8 @@ void SpellMenu::open() {
 }
 
 bool SpellMenu::is_toggle_event(const InputEvent& event) const {
-    // Pressed and auto-repeated alike, as the key did before it was bound; S itself only while
-    // it is bound to nothing else.
+    // Pressed and auto-repeated alike, as the key did before it was bound.
     if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_SPELLS)
-        return true;
-    if (event.is_key_down(Key::S) && event.action == Action::NONE)
         return true;
     return event.is_left_press() && _actions->spells_button_rect().contains(event.position);
 }

@@ -50,7 +50,8 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
 
     const InputEvent esc = InputEvent::key_down(Key::ESCAPE);
     const InputEvent esc_repeat = InputEvent::key_down(Key::ESCAPE, true);
-    const InputEvent s = InputEvent::key_down(Key::S);
+    // S and F as the back ends send them: the actions bound to them.
+    const InputEvent s = InputEvent::action_press(Action::UI_SPELLS);
     const InputEvent space_down = InputEvent::key_down(Key::SPACE);
     const InputEvent space_up = InputEvent::key_up(Key::SPACE);
     const InputEvent act_press = InputEvent::action_press(Action::UI_ACTION);
@@ -61,8 +62,11 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
     const InputEvent act_button_press = InputEvent::mouse(InputType::MOUSE_PRESS, act);
     const InputEvent act_button_release = InputEvent::mouse(InputType::MOUSE_RELEASE, act);
     const InputEvent release_elsewhere = InputEvent::mouse(InputType::MOUSE_RELEASE, {100, 100});
-    const InputEvent f = InputEvent::key_down(Key::F);
-    const InputEvent f_repeat = InputEvent::key_down(Key::F, true);
+    const InputEvent f = InputEvent::action_press(Action::UI_FLEE);
+    const InputEvent f_repeat = InputEvent::action_press(Action::UI_FLEE, true);
+    // S and F read as keys alone, bound to nothing: no back end sends them so any more.
+    const InputEvent s_unbound = InputEvent::key_down(Key::S);
+    const InputEvent f_unbound = InputEvent::key_down(Key::F);
     const InputEvent other = InputEvent::key_down(Key::OTHER);
     InputEvent focus_lost;
     focus_lost.type = InputType::FOCUS_LOST;
@@ -185,6 +189,8 @@ TEST_F(InputRoutingTest, RulesDecideInOrder) {
         {"the spells action closes the spell menu", SPELL, spells_action, ""},
         {"the spells action with the pause menu open", PAUSE, spells_action, "pause"},
         {"S bound to another action opens no spells", EXPLORING, s_elsewhere, ""},
+        {"S bound to nothing opens no spells", EXPLORING, s_unbound, ""},
+        {"F bound to nothing flees not", FIGHT, f_unbound, "fight"},
         {"the flee action in a fight", FIGHT, flee_press, ""},
         {"the flee action's auto-repeat", FIGHT, flee_repeat, "fight"},
         {"the flee action with the pause menu open", FIGHT | PAUSE, flee_press, "pause fight"},
@@ -403,13 +409,15 @@ TEST_F(OverlayStackTest, TheOverlayWithTheInputIsDrawnOnTop) {
         const char* top;        // the overlay whose selection a "ui_down" moves
     };
     const Row rows[] = {
-        {"S over the chest prompt", CHEST, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"S over the chest prompt", CHEST, InputEvent::action_press(Action::UI_SPELLS), "SPELLS",
+         "spell"},
         {"spells button over the chest prompt", CHEST,
          InputEvent::mouse(InputType::MOUSE_PRESS, spells), "SPELLS", "spell"},
         {"menu button over the chest prompt", CHEST,
          InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
         {"focus lost over the chest prompt", CHEST, focus_lost, "PAUSED", "pause"},
-        {"S over the victory screen", VICTORY, InputEvent::key_down(Key::S), "SPELLS", "spell"},
+        {"S over the victory screen", VICTORY, InputEvent::action_press(Action::UI_SPELLS),
+         "SPELLS", "spell"},
         {"menu button over the victory screen", VICTORY,
          InputEvent::mouse(InputType::MOUSE_PRESS, menu), "PAUSED", "pause"},
         {"menu button over the spell menu", SPELL, InputEvent::mouse(InputType::MOUSE_PRESS, menu),

@@ -228,8 +228,8 @@ TEST_F(GameLoopTest, AnAnswerHoldsTheRowASecondAgainstTheFight) {
     set_floor({"@M..."});
     Access::start_combat(game, monster(), true);
     game.show_message("queued behind the fight");
-    run(59, 1.0 / 60);                                // the first round comes at 1 s
-    game.handle_input(InputEvent::key_down(Key::S));  // refused in a fight
+    run(59, 1.0 / 60);                                               // the first round comes at 1 s
+    game.handle_input(InputEvent::action_press(Action::UI_SPELLS));  // refused in a fight
     EXPECT_EQ(game.current_message, "Can't cast spells during combat!");
     // Rounds are dealt meanwhile, but their news waits for the answer's second.
     std::vector<std::string> rows;

@@ -171,7 +171,7 @@ TEST_F(MessageLogPageTest, TheSpellMenuShowsItsCursorAndItsRefusalOnAnEmptySpell
     set_floor({"@."});
     game.player.spell_shield = 0;
     game.player.spell_teleport = 1;
-    game.handle_input(InputEvent::key_down(Key::S));
+    game.handle_input(InputEvent::action_press(Action::UI_SPELLS));
     ASSERT_TRUE(game.spell_menu.is_open());
     game.anim_time = 0.2;
     RecordingCanvas canvas;
