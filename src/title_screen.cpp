@@ -345,12 +345,7 @@ void TitleScreen::draw(Canvas& canvas) {
     _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS",
                       selected_index == _instructions_index());
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
-    // Words for the device in use: the pad's button, a finger, or the mouse and keyboard.
-    const Input& input = _host.input();
-    const char* hint = input.pad_in_use()     ? "Press A on a slot to play"
-                       : input.touch_screen() ? "Tap a slot to play"
-                                              : "Click a slot or press Enter to play";
-    Ui::draw_text_centered(canvas, font, hint, SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
+    Ui::draw_text_centered(canvas, font, _hint(), SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
                            Colors::DARK_GRAY);
     // Between the subtitle and the first button, where it is read before a slot is chosen.
     if (const char* notice = _notice())
@@ -432,6 +427,14 @@ void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
                             dialog_delete_selected);
 }
 
+// Words for the device in use: the pad's button, a finger, or the mouse and keyboard.
+const char* TitleScreen::_hint() const {
+    const Input& input = _host.input();
+    return input.pad_in_use()     ? "Press A on a slot to play"
+           : input.touch_screen() ? "Tap a slot to play"
+                                  : "Click a slot or press Enter to play";
+}
+
 // What the title tells of the saves before a slot is chosen, or null.
 const char* TitleScreen::_notice() const {
     if (_saves.held_elsewhere())
@@ -461,6 +464,7 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"delete_slot", delete_slot},
                     {"delete_selected", delete_selected},
                     {"dialog_delete_selected", dialog_delete_selected},
-                    {"notice", _notice() ? _notice() : ""}};
+                    {"notice", _notice() ? _notice() : ""},
+                    {"hint", _hint()}};
     _overlays.dump_state(out["title"]);
 }

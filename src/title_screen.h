@@ -95,6 +95,7 @@ class TitleScreen : public Screen {
     int64_t _focus_count() const { return static_cast<int64_t>(buttons.size()) + 2; }
     int64_t _instructions_index() const { return static_cast<int64_t>(buttons.size()); }
     const char* _notice() const;
+    const char* _hint() const;
     int64_t _credits_index() const { return static_cast<int64_t>(buttons.size()) + 1; }
 
     void _draw_slot_button(Canvas& canvas, size_t index);

@@ -164,6 +164,11 @@
       if (changed && this.module) this.module._mirethul_repaint();
     }
     touchLayout() { return this.layout; }
+    // A device with a touch screen, known before its first touch (a phone's title says "Tap").
+    touchScreen() {
+      return (navigator.maxTouchPoints || 0) > 0 ||
+             !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+    }
 
     // ---- drawing targets -----------------------------------------------------------------
     targetCreate(transparent) {

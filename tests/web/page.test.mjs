@@ -191,6 +191,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     let s = await state(page);
     assert.equal(s.screen, 'title');
     assert.equal(s.title.buttons[0].text, 'NEW GAME');
+    assert.equal(s.title.hint, 'Tap a slot to play', 'a touch screen is known before its first touch');
     assert.equal(await page.evaluate(() => window.mirethul.audio), null, 'sound before a gesture');
     await page.screenshot({ path: path.join(SHOTS, 'touch-title.png') });
 

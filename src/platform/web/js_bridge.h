@@ -57,6 +57,7 @@ int mirethul_storage_write(const char* key, int key_length, const char* value, i
 int mirethul_storage_remove(const char* key, int length);
 // 1 when a trial value can be written to and removed from local storage.
 int mirethul_storage_usable();
+int mirethul_touch_screen();
 
 // Gamepads: reports changes since the last poll through the exported pad entry points;
 // 1 while a pad is connected.

@@ -14,6 +14,7 @@ WebApp::WebApp(DataDir& data_dir) : _data_dir(data_dir), _kept_level(data_dir) {
     _apply_music_level();
     _screen_target = mirethul_target_create(0);
     _input.set_buttons(&_buttons);
+    _input.set_touch_screen(mirethul_touch_screen() != 0);
 }
 
 WebApp::~WebApp() {

@@ -47,6 +47,8 @@ class WebInput {
     void pad_button(int button, bool down);
     // The left stick, each axis from -1 to 1.
     void pad_stick(double x, double y);
+    // Whether the device has a touch screen, before any finger lands: the hints say "Tap" there.
+    void set_touch_screen(bool present) { _core.set_touch_screen(present); }
     void focus_lost() { _core.focus_lost(); }
     void focus_gained() { _core.focus_gained(); }
     bool has_focus() const { return _core.has_focus(); }

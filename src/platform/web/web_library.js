@@ -87,6 +87,7 @@ var MirethulLibrary = {
   mirethul_storage_remove: function (ptr, length) { return Module.host.storageRemove(mirethulText(ptr, length)) ? 1 : 0; },
 
   mirethul_storage_usable: function () { return Module.host.storageUsable() ? 1 : 0; },
+  mirethul_touch_screen: function () { return Module.host.touchScreen() ? 1 : 0; },
   mirethul_poll_pads: function () { return Module.host.pollPads() ? 1 : 0; },
   mirethul_first_frame: function () { Module.host.firstFrame(); },
   mirethul_touch_layout: function (out) {
