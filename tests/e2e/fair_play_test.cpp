@@ -16,23 +16,7 @@ namespace {
 // pick one), with chests on `chests` and the hero's numbers changed by `hero_changes`.
 void write_save(const std::string& data_dir, int64_t seed, Cell hero,
                 const std::vector<Cell>& chests, const json& hero_changes = json::object()) {
-    json player = {{"battle_skill", 10},
-                   {"dungeon_level", 1},
-                   {"gold", 0},
-                   {"gold_capacity", 100},
-                   {"gold_deposited", 0},
-                   {"hp", 16},
-                   {"level", 1},
-                   {"max_hp", 16},
-                   {"monsters_slain", 0},
-                   {"pos_x", hero.x},
-                   {"pos_y", hero.y},
-                   {"spell_shield", 0},
-                   {"spell_teleport", 0},
-                   {"xp", 0},
-                   {"xp_to_next_level", 200},
-                   {"spell_invisibility", 0},
-                   {"spell_regeneration", 0}};
+    json player = new_hero_record(hero);
     player.update(hero_changes);
     json chest_list = json::array();
     for (const Cell& c : chests)

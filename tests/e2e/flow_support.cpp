@@ -48,6 +48,26 @@ std::vector<Cell> cells_of(const json& list) {
 
 }  // namespace
 
+nlohmann::json new_hero_record(Cell hero) {
+    return {{"battle_skill", 10},
+            {"dungeon_level", 1},
+            {"gold", 0},
+            {"gold_capacity", 100},
+            {"gold_deposited", 0},
+            {"hp", 16},
+            {"level", 1},
+            {"max_hp", 16},
+            {"monsters_slain", 0},
+            {"pos_x", hero.x},
+            {"pos_y", hero.y},
+            {"spell_shield", 0},
+            {"spell_teleport", 0},
+            {"xp", 0},
+            {"xp_to_next_level", 200},
+            {"spell_invisibility", 0},
+            {"spell_regeneration", 0}};
+}
+
 Cell cell_of(const json& pair) {
     return {pair.at(0).get<int64_t>(), pair.at(1).get<int64_t>()};
 }

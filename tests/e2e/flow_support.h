@@ -19,6 +19,8 @@ struct Cell {
 };
 
 Cell cell_of(const nlohmann::json& pair);  // an [x, y] array
+// A new level-1 hero on `hero`, as a save keeps him (for planted saves).
+nlohmann::json new_hero_record(Cell hero);
 Cell hero_cell(const nlohmann::json& state);
 // Living monsters' cells, in the order of floor.enemies.
 std::vector<Cell> monster_cells(const nlohmann::json& state);

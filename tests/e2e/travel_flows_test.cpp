@@ -27,23 +27,7 @@ json cells_json(const std::vector<Cell>& cells) {
 // monsters `enemies` (records as the save keeps them).
 void write_save(const std::string& data_dir, Cell hero, const std::vector<Cell>& revealed,
                 const json& enemies) {
-    const json player = {{"battle_skill", 10},
-                         {"dungeon_level", 1},
-                         {"gold", 0},
-                         {"gold_capacity", 100},
-                         {"gold_deposited", 0},
-                         {"hp", 16},
-                         {"level", 1},
-                         {"max_hp", 16},
-                         {"monsters_slain", 0},
-                         {"pos_x", hero.x},
-                         {"pos_y", hero.y},
-                         {"spell_shield", 0},
-                         {"spell_teleport", 0},
-                         {"xp", 0},
-                         {"xp_to_next_level", 200},
-                         {"spell_invisibility", 0},
-                         {"spell_regeneration", 0}};
+    const json player = new_hero_record(hero);
     const json document = {{"chests", json::array()},
                            {"dungeon_seed", FLOOR_SEED},
                            {"enemies", enemies},

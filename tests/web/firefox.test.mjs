@@ -1,19 +1,15 @@
 // The page in Debian's Firefox ESR, driven by puppeteer-core over WebDriver BiDi (no browser
 // download): the title, NEW GAME by a tap, a step by touch and one by key, a save kept in
 // browser storage over a reload.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { serve } from '../../scripts/serve-web.mjs';
+import { SHOTS, servedPage, sleep, state, waitFor as waitForState } from './page_support.mjs';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const PAGE = path.join(ROOT, 'build/web');
-const SHOTS = path.join(ROOT, 'build/web-test');
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const VIEW = { width: 844, height: 390 };
 const SLOT_BUTTON = [576, 250];
@@ -39,32 +35,10 @@ function firefoxPath() {
   throw new Error('Firefox not found on PATH; set FIREFOX to its executable');
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const server = servedPage();
 
-let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(PAGE, 'index.html')), 'build/web is missing: run make web');
-  fs.mkdirSync(SHOTS, { recursive: true });
-  server = await serve(PAGE);
-});
-after(async () => {
-  if (server) await server.close();
-});
-
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => window.mirethul.state()));
-}
-
-async function waitFor(page, what, check, ms = 15000) {
-  const end = Date.now() + ms;
-  let last = null;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await sleep(50);
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 400)}`);
-}
+// Firefox under BiDi answers more slowly than Chromium: a longer wait by default.
+const waitFor = (page, what, check, ms = 15000) => waitForState(page, what, check, ms);
 
 async function started(page) {
   await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,

@@ -2,18 +2,17 @@
 // NEW GAME by a tap, the direction pad, the menu button, a drag on the instructions page, a
 // save in browser storage that survives a reload and CONTINUE; then the same by keyboard.
 // The game's state comes from the page's export, the same JSON as the desktop's --dump-state.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../scripts/serve-web.mjs';
 import { launch } from './browser.mjs';
+import { PAGE, SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const PAGE = path.join(ROOT, 'build/web');
 const GLYPHS = path.join(ROOT, 'build/web-glyphs.json');
-const SHOTS = path.join(ROOT, 'build/web-test');
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const TEST_TIMEOUT = 180000;
 
@@ -29,33 +28,7 @@ const PAD = [
   { name: 'right', offset: [1, 0], key: 'ArrowRight' },
 ];
 
-let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(PAGE, 'index.html')), 'build/web is missing: run make web');
-  fs.mkdirSync(SHOTS, { recursive: true });
-  server = await serve(PAGE);
-});
-after(async () => {
-  if (server) await server.close();
-});
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => window.mirethul.state()));
-}
-
-// Polls the state until `check` holds; fails with the last state after `ms`.
-async function waitFor(page, what, check, ms = 10000) {
-  const end = Date.now() + ms;
-  let last = null;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await sleep(50);
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 400)}`);
-}
+const server = servedPage();
 
 async function open(context, query = '?seed=7') {
   const page = context.pages()[0] || (await context.newPage());

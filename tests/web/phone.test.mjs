@@ -2,17 +2,12 @@
 // grow to a thumb's size in a column beside the view and in the sidebar, keep room between
 // them, leave the hero's cell free, and still press what they always pressed: a step by the
 // pad, the pause menu by the menu button, the spell menu by SPELLS.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serve } from '../../scripts/serve-web.mjs';
 import { launch } from './browser.mjs';
+import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const PAGE = path.join(ROOT, 'build/web');
-const SHOTS = path.join(ROOT, 'build/web-test');
 const TEST_TIMEOUT = 180000;
 const SLOT_BUTTON = [576, 250];
 const SMALLEST = 48;
@@ -24,29 +19,7 @@ const STEPS = [
   { name: 'right', offset: [1, 0] },
 ];
 
-let server;
-before(async () => {
-  assert.ok(fs.existsSync(path.join(PAGE, 'index.html')), 'build/web is missing: run make web');
-  fs.mkdirSync(SHOTS, { recursive: true });
-  server = await serve(PAGE);
-});
-after(async () => {
-  if (server) await server.close();
-});
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const state = async (page) => JSON.parse(await page.evaluate(() => window.mirethul.state()));
-
-async function waitFor(page, what, check, ms = 10000) {
-  const end = Date.now() + ms;
-  let last = null;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await sleep(50);
-  }
-  assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 400)}`);
-}
+const server = servedPage();
 
 // How view pixels land on the page: the canvas's box, its pixels and where the view lies in it.
 async function geometry(page) {
