@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/sdl/view_child.h"
+#include "platform/sdl/view_damage.h"
 #include "platform/sdl/view_fit.h"
 #include "platform/types.h"
 
@@ -17,6 +18,8 @@ class ScreenPainter {
     // The screen's draw pass onto `target` (null: the window). `fill_pixels`, where not null, is
     // the memory the renderer draws the target into (see SdlCanvas::set_target_pixels).
     virtual void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) = 0;
+    // What the last paint changed against the one before it, wherever each went.
+    virtual const ViewDamage& screen_damage() const = 0;
 
   protected:
     ~ScreenPainter() = default;

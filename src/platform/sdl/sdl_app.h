@@ -114,6 +114,7 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // ScreenPainter
     bool has_screen() const override { return _screen != nullptr; }
     void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) override;
+    const ViewDamage& screen_damage() const override { return _screen_damage; }
     void _present();
     // ScreenHost
     void _screen_pass() override;
@@ -156,6 +157,7 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // The screen's children with what this back end keeps of each, in attach order.
     ViewChildren _children;
     bool _pass_targeted = false;  // a paint pass moved the render target
+    ViewDamage _screen_damage{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};  // of the last paint
 
     bool _animation_requested = false;  // in this frame's update
     bool _animation_pending = false;    // asked for and not painted yet

@@ -67,6 +67,8 @@ void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
     _screen->draw(*_canvas);
     _canvas->end_pass();
     _canvas->set_target_pixels(nullptr);
+    _screen_damage.clear();
+    _screen_damage.add_everything();
 }
 
 void SdlApp::_paint_pending() {
@@ -92,6 +94,7 @@ void SdlApp::_layer_pass(size_t index, Layer& layer) {
     layer.draw(*_canvas);
     _canvas->end_pass();
     child.kept.forget();
+    ++child.paints;
     _pass_targeted = true;
 }
 
