@@ -58,6 +58,9 @@ class PresentStrategy {
     virtual void refit(const ViewFit& fit, Vec2 output) = 0;
     // The screen asked to be painted.
     virtual void paint_screen(ScreenPainter& painter) = 0;
+    // Whether it uses what each paint of the screen changed (ScreenPainter::screen_damage);
+    // where it does not, the calls are not recorded.
+    virtual bool wants_screen_damage() const { return false; }
     // The screen's last picture lies where the next present cannot use it: paint it again.
     virtual bool screen_stale() const = 0;
     // The view onto the window, shown.

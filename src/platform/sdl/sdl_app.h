@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw_record.h"
 #include "platform/screen_host.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
@@ -157,7 +158,12 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // The screen's children with what this back end keeps of each, in attach order.
     ViewChildren _children;
     bool _pass_targeted = false;  // a paint pass moved the render target
-    ViewDamage _screen_damage{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};  // of the last paint
+    // The screen's last two paints as calls, where the present wants to know what changed, and
+    // the view pixels the last one changed.
+    std::unique_ptr<DrawRecord> _paint_record;
+    std::unique_ptr<DrawRecord> _last_paint_record;
+    bool _last_paint_recorded = false;
+    ViewDamage _screen_damage{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
 
     bool _animation_requested = false;  // in this frame's update
     bool _animation_pending = false;    // asked for and not painted yet

@@ -19,6 +19,8 @@ class WindowPixelsPresent : public FlatPresent {
     const char* name() const override { return "window pixels"; }
     void refit(const ViewFit& fit, Vec2 output) override;
     void present(ScreenPainter& painter) override;
+    // Enlarged, only what changed is read back.
+    bool wants_screen_damage() const override { return !_one_to_one(); }
 
     // Whether `renderer` draws into `window`'s own surface: two colours drawn into a corner are
     // found in that surface's memory.
