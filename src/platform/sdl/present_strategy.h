@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/sdl/view_child.h"
@@ -65,6 +66,8 @@ class PresentStrategy {
     virtual bool screen_stale() const = 0;
     // The view onto the window, shown.
     virtual void present(ScreenPainter& painter) = 0;
+    // The view pixels the last present read back from the screen's picture (tests, the bench).
+    virtual size_t view_pixels_read() const { return 0; }
     // The view at its own size, as the player sees it, into `rgba` (RGBA32, the view's size).
     virtual bool read_view(ScreenPainter& painter, SDL_Surface* rgba) = 0;
 };

@@ -85,6 +85,8 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     const ViewFit& fit() const { return _fit; }
     // How the view reaches the window ("composed", "flat", "window pixels").
     const char* present_strategy() const { return _presenter ? _presenter->name() : ""; }
+    // The view pixels the last present read back (an enlarged window reads what changed).
+    size_t view_pixels_read() const { return _presenter ? _presenter->view_pixels_read() : 0; }
 
     // Host
     void request_animation_redraw() override { _animation_requested = true; }

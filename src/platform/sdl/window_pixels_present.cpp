@@ -173,7 +173,9 @@ bool WindowPixelsPresent::_enlarge_into_window() {
         _damage.add_everything();
     SDL_SetRenderTarget(renderer, _screen);
     bool ok = true;
+    _pixels_read = 0;
     if (!_window_holds_view) {
+        _pixels_read = size_t(VIEW_W * VIEW_H);
         // All of it, and black bars around it.
         ok = SDL_RenderReadPixels(renderer, nullptr, _opaque_format, _view.data(), VIEW_W * 4) == 0;
         if (ok) {
@@ -218,6 +220,7 @@ bool WindowPixelsPresent::_update_part(const SDL_Rect& part, Uint32* view_origin
         if (SDL_RenderReadPixels(renderer, &rows, _opaque_format,
                                  &_fresh[size_t(band) * VIEW_W + size_t(x0)], VIEW_W * 4) != 0)
             return false;
+        _pixels_read += size_t(rows.w) * size_t(rows.h);
         if (children)
             put_children_onto(*_parts.children, _fresh_surface.get(), &rows);
         for (int y = band; y < band + rows.h; ++y) {

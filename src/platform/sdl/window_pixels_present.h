@@ -21,6 +21,7 @@ class WindowPixelsPresent : public FlatPresent {
     void present(ScreenPainter& painter) override;
     // Enlarged, only what changed is read back.
     bool wants_screen_damage() const override { return !_one_to_one(); }
+    size_t view_pixels_read() const override { return _pixels_read; }
 
     // Whether `renderer` draws into `window`'s own surface: two colours drawn into a corner are
     // found in that surface's memory.
@@ -67,4 +68,5 @@ class WindowPixelsPresent : public FlatPresent {
     ViewDamage _damage{VIEW_W, VIEW_H};
     std::vector<ChildSeen> _children_seen;
     bool _window_holds_view = false;  // the window's pixels show `_view`, enlarged
+    size_t _pixels_read = 0;          // by the last enlarged present
 };
