@@ -335,3 +335,14 @@ TEST(ProbeMemory, OnlyItsOwnTextIsBelieved) {
     EXPECT_EQ(nowhere.recall(), std::nullopt);
     EXPECT_FALSE(nowhere.remember(Answer::CPU));
 }
+
+// The real probe in its child: under a video driver where OpenGL cannot be judged from outside
+// (the tests' offscreen one), it says so rather than guessing, and the game decides as it
+// would without a probe.
+TEST(GpuProbe, TheRealProbeSaysWhenItCannotTell) {
+    GpuProbe probe;
+    ASSERT_TRUE(probe.start());
+    EXPECT_EQ(probe.answer(), Answer::UNTOLD);
+    EXPECT_EQ(probe.failure(), Failure::NONE);
+    EXPECT_TRUE(no_child_left());
+}
