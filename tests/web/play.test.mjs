@@ -245,9 +245,10 @@ async function continuePlanted(page) {
 
 // ---- travel --------------------------------------------------------------------------------
 
-// Taps `cell` and follows the walk it starts until it ends. Returns the state then and whether
-// the tap started a walk at all.
-async function travelTo(page, cell, ms) {
+// Taps `cell` and follows the walk it starts until it ends. Returns the state then, whether the
+// tap started a walk at all and how many steps it took; `picture` names a screenshot taken after
+// the walk's first step, its goal marked.
+async function travelTo(page, cell, ms, picture = null) {
   const from = hero(await state(page));
   await tap(page, cellCentre(cell));
   let started = false;
@@ -264,6 +265,10 @@ async function travelTo(page, cell, ms) {
     if (travelling(s)) {
       assert.deepEqual(s.game.travel.target, cell, 'the walk goes elsewhere than the tapped cell');
       started = true;
+      if (picture && steps === 1) {
+        await shot(page, picture);
+        picture = null;
+      }
     }
     if (!same(hero(s), from)) started = true;
     if (started && !travelling(s)) break;
@@ -369,7 +374,7 @@ test('a monster stops a walk, a long press tells it, ACT flees it; every menu op
     assert.deepEqual(hero(s), start);
 
     // The chest: a walk onto it opens nothing; ACT, which reads OPEN there, asks.
-    let result = await travelTo(page, chest, 10000);
+    let result = await travelTo(page, chest, 10000, 'travel');
     assert.deepEqual(hero(result.s), chest);
     assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
     s = await settle(page, 'the hero on the chest');
