@@ -294,7 +294,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   const browser = await launch();
   const started = Date.now();
   try {
-    const { page, errors } = await open(browser, '?seed=9');
+    const { page, errors } = await open(browser, '?seed=8');
     let s = await newGame(page);
     // The floor as it was made, its five monsters included; the hero strong enough that the
     // fights on the way never end the walk.
@@ -304,7 +304,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
     const start = hero(s);
     const stairs = s.game.floor.stairs_pos;
     const whole = distances(start, (c) => floorOf(s).walkable.has(key(c)));
-    console.log(`seed 9: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
+    console.log(`seed 8: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
     assert.ok(whole.get(key(stairs)) >= 8, 'the stairs lie too near for a walk');
 
     const tally = { taps: 0, walks: 0, refused: 0, stops: 0, fights: 0, longest: 0 };
