@@ -79,6 +79,26 @@ async function hold(page, cdp, point, ms) {
   await lift(cdp);
 }
 
+// A finger is never quite still: it moves a couple of CSS px while it is down.
+async function tremble(page, cdp, point) {
+  const [x, y] = await toPage(page, point);
+  for (const [dx, dy] of [[2, 1], [-1, 2], [1, -1]]) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + dx, y: y + dy }] });
+    await sleep(30);
+  }
+}
+
+async function drag(page, cdp, point, [dx, dy]) {
+  const [x, y] = await toPage(page, point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let i = 1; i <= 8; ++i) {
+    await cdp.send('Input.dispatchTouchEvent',
+                   { type: 'touchMove', touchPoints: [{ x: x + (dx * i) / 8, y: y + (dy * i) / 8 }] });
+    await sleep(16);
+  }
+  await lift(cdp);
+}
+
 const centreOf = ([x, y, w, h]) => [x + w / 2, y + h / 2];
 const cellCentre = ([x, y]) => [x * TILE + TILE / 2, y * TILE + TILE / 2];
 const button = (s, name) => centreOf(s.game.overlays.touch_controls.buttons[name]);
@@ -246,11 +266,17 @@ async function continuePlanted(page) {
 // ---- travel --------------------------------------------------------------------------------
 
 // Taps `cell` and follows the walk it starts until it ends. Returns the state then, whether the
-// tap started a walk at all and how many steps it took; `picture` names a screenshot taken after
-// the walk's first step, its goal marked.
-async function travelTo(page, cell, ms, picture = null) {
+// tap started a walk at all and how many steps it took. `picture` names a screenshot taken after
+// the walk's first step, its goal marked; with `cdp`, the tapping finger trembles.
+async function travelTo(page, cell, ms, { picture = null, cdp = null } = {}) {
   const from = hero(await state(page));
-  await tap(page, cellCentre(cell));
+  if (cdp) {
+    await touchDown(page, cdp, cellCentre(cell));
+    await tremble(page, cdp, cellCentre(cell));
+    await lift(cdp);
+  } else {
+    await tap(page, cellCentre(cell));
+  }
   let started = false;
   const begun = Date.now();
   let s;
@@ -373,8 +399,15 @@ test('a monster stops a walk, a long press tells it, ACT flees it; every menu op
     s = await continuePlanted(page);
     assert.deepEqual(hero(s), start);
 
-    // The chest: a walk onto it opens nothing; ACT, which reads OPEN there, asks.
-    let result = await travelTo(page, chest, 10000, 'travel');
+    // A drag on the floor walks nowhere.
+    await drag(page, cdp, cellCentre(chest), [60, 0]);
+    await sleep(800);
+    s = await state(page);
+    assert.ok(!travelling(s) && same(hero(s), start), 'a drag walked');
+
+    // The chest: a tap on it (the finger trembling a little) walks there, which opens nothing;
+    // ACT, which reads OPEN there, asks.
+    let result = await travelTo(page, chest, 10000, { picture: 'travel', cdp });
     assert.deepEqual(hero(result.s), chest);
     assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
     s = await settle(page, 'the hero on the chest');
@@ -444,12 +477,14 @@ test('a monster stops a walk, a long press tells it, ACT flees it; every menu op
     assert.ok(seen, 'no walk stopped for the slime');
     assert.ok(!travelling(result.s));
 
-    // A long press on it, the finger still: its name, level and hit points, and no walk.
+    // A long press on it, the finger still but for a tremble: its name, level and hit points,
+    // and no walk.
     s = await state(page);
     const before = hero(s);
     const e = living(s)[0];
     const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
     await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
+    await tremble(page, cdp, cellCentre([e.pos_x, e.pos_y]));
     s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
     await shot(page, 'look');
     await lift(cdp);
