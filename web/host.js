@@ -22,7 +22,7 @@
   // Upright, the canvas shows the message row and the dungeon (the view's left 896 px) at the
   // window's width, the sidebar's statistics in a band under them, and under that an area for
   // every button; the title and overlays show the view's centred column (x 256 to 896). The
-  // game composes both (WebApp::Composition); the page sizes the canvas for each.
+  // game composes both (WebComposition); the page sizes the canvas for each.
   const DUNGEON_W = 896;
   const STATISTICS_BAND = 128;
   const COLUMN_W = 640;

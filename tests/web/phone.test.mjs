@@ -237,6 +237,20 @@ async function pageBoxes(page) {
   });
 }
 
+// A menu closed: the board comes back (what shows else is in the failure).
+async function backToTheBoard(page, menu) {
+  const end = Date.now() + 10000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (!last.game.overlays[menu].open && last.composition.name === 'board') return last;
+    await sleep(50);
+  }
+  const open = Object.entries(last.game.overlays).filter(([, o]) => o.open || o.active).map(([k]) => k);
+  assert.fail(`no board after closing the ${menu}: ${last.composition.name}, open: ${open}, buttons ` +
+              `${last.game.overlays.touch_controls.visible ? 'shown' : 'hidden'}, screen ${last.screen}`);
+}
+
 // Upright phones keep the hint to turn them, and still play: the board fills the screen under
 // the hint (the dungeon at the window's width, the statistics, then the buttons), and every
 // menu and the title show the view's centred column across the window.
@@ -343,7 +357,7 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }]) {
       report.push('pause menu: ' + checkTargets(list, 'the pause menu').join(', '));
       await page.screenshot({ path: path.join(SHOTS, `phone-${name}-menu.png`) });
       await page.keyboard.press('Escape');
-      await waitFor(page, 'the board again', (t) => !t.game.overlays.pause_menu.open && t.composition.name === 'board');
+      await backToTheBoard(page, 'pause_menu');
 
       // SPELLS: the spell menu in the column.
       await tap(page, centre(buttons.spells));
@@ -353,7 +367,7 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }]) {
       report.push('spell menu: ' + checkTargets(list, 'the spell menu').join(', '));
       await page.screenshot({ path: path.join(SHOTS, `phone-${name}-spells.png`) });
       await page.keyboard.press('Escape');
-      await waitFor(page, 'the board again', (t) => !t.game.overlays.spell_menu.open && t.composition.name === 'board');
+      await backToTheBoard(page, 'spell_menu');
 
       // Turned sideways: the landscape layout as it always was; upright again: the board.
       await page.setViewportSize({ width: size.height, height: size.width });

@@ -70,7 +70,7 @@ int mirethul_poll_pads();
 // left of the view, and upright the height and width of the button area under the view, into
 // out[0..5]; all 0 for the usual layout.
 void mirethul_touch_layout(double* out);
-// How the view lies on the canvas (WebApp::Composition: 0 whole, 1 the board, 2 the column)
+// How the view lies on the canvas (WebComposition::Kind: 0 whole, 1 the board, 2 the column)
 // and the canvas's size in pixels for the last two; the page sizes and places the canvas.
 void mirethul_compose(int composition, double width, double height);
 // The view was presented for the first time (the page drops its loading bar).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "game_config.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/web/js_bridge.h"
@@ -65,19 +64,17 @@ void WebApp::_dump_own_state(nlohmann::json& out) const {
     out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _input.has_focus()}};
-    out["view_offset"] = _view_offset;
+    out["view_offset"] = _composition.offset();
     // Where each piece of the view lies on the canvas: [view x, y, w, h, canvas x, y].
-    static constexpr const char* NAMES[] = {"view", "board", "column"};
     nlohmann::json parts = nlohmann::json::array();
-    if (_composition == Composition::BOARD) {
-        for (const Part& p : _parts)
+    if (_composition.kind() == WebComposition::Kind::BOARD) {
+        for (const WebComposition::Part& p : _composition.board_parts())
             parts.push_back({p.view.x, p.view.y, p.view.w, p.view.h, p.canvas.x, p.canvas.y});
     } else {
-        const double width =
-            _composition == Composition::COLUMN ? COLUMN_WIDTH : VIEW_WIDTH + _touch_layout.left;
-        parts.push_back({-_view_offset, 0.0, width, double(VIEW_HEIGHT), 0.0, 0.0});
+        const Vec2 size = _composition.canvas_size();
+        parts.push_back({-_composition.offset(), 0.0, size.x, size.y, 0.0, 0.0});
     }
-    out["composition"] = {{"name", NAMES[static_cast<int>(_composition)]}, {"parts", parts}};
+    out["composition"] = {{"name", _composition.name()}, {"parts", parts}};
 }
 
 bool WebApp::can_idle() const {
@@ -92,34 +89,13 @@ bool WebApp::can_idle() const {
 }
 
 void WebApp::_take_touch_layout() {
-    double values[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    mirethul_touch_layout(values);
-    TouchLayout layout{values[0], values[1], values[2], values[3], values[4], values[5]};
-    // Only sizes a page can mean: anything else is the usual layout.
-    for (double v : values) {
-        if (!(v >= 0.0 && v <= 4.0 * VIEW_WIDTH))
-            layout = {};
-    }
-    if (layout.button <= 0.0)
-        layout = {};
-    if (layout.below > 0.0) {
-        // Upright: no column beside the view, and an area under it that holds the pad and,
-        // beside it, a column of buttons, within the view's width.
-        const double pad = 3.0 * layout.button + 2.0 * layout.gap + 2.0 * layout.margin;
-        if (layout.left != 0.0 || layout.below < pad || layout.below > 4.0 * VIEW_HEIGHT ||
-            layout.below_width > VIEW_WIDTH ||
-            layout.below_width < pad + 2.0 * layout.gap + layout.button)
-            layout = {};
-    } else if (layout.below_width != 0.0) {
-        layout = {};
-    }
+    std::array<double, 6> values{};
+    mirethul_touch_layout(values.data());
+    const TouchLayout layout = WebComposition::checked(values);
     bool in_column = false;
     for (const TouchButton* button : _buttons)
         in_column = in_column || button->position.x < 0.0;
-    // Upright, the composition decides where the view lies.
-    const double offset = layout.is_upright() ? _view_offset
-                          : in_column         ? layout.left
-                                              : layout.left / 2.0;
+    const double offset = in_column ? layout.left : layout.left / 2.0;
     if (layout == _touch_layout && offset == _view_offset)
         return;
     _touch_layout = layout;
@@ -128,62 +104,14 @@ void WebApp::_take_touch_layout() {
 }
 
 void WebApp::_compose() {
-    Composition next = Composition::VIEW;
-    if (_touch_layout.is_upright()) {
-        bool shown = false;
-        for (const TouchButton* button : _buttons)
-            shown = shown || button->visible;
-        next = shown ? Composition::BOARD : Composition::COLUMN;
-    }
-    if (next == _composition && _touch_layout == _composed_layout)
+    bool shown = false;
+    for (const TouchButton* button : _buttons)
+        shown = shown || button->visible;
+    if (!_composition.update(_touch_layout, shown, _view_offset))
         return;
-    _composition = next;
-    _composed_layout = _touch_layout;
     _view_dirty = true;
-    if (next != Composition::VIEW)
-        _view_offset = next == Composition::COLUMN ? -COLUMN_LEFT : 0.0;
-    double width = 0.0;
-    double height = 0.0;
-    if (next == Composition::BOARD) {
-        const double dungeon = double(GameConfig::GAMEPLAY_WIDTH * GameConfig::TILE_SIZE);
-        const double row = double(GameConfig::TILE_SIZE);
-        const double sidebar = double((GameConfig::GRID_WIDTH - GameConfig::SIDEBAR_WIDTH + 1) *
-                                      GameConfig::TILE_SIZE);
-        const double piece = VIEW_WIDTH - sidebar;
-        const double band_top = VIEW_HEIGHT + (STATISTICS_BAND - 3.0 * row) / 2.0;
-        _parts[0] = {{0.0, 0.0, dungeon, double(VIEW_HEIGHT)}, {0.0, 0.0}};
-        for (size_t i = 0; i < 3; ++i) {
-            const double k = double(i);
-            _parts[1 + i] = {{sidebar, row * (1.0 + 3.0 * k), piece, 3.0 * row},
-                             {row + piece * k, band_top}};
-        }
-        _parts[4] = {{0.0, double(VIEW_HEIGHT), _touch_layout.below_width, _touch_layout.below},
-                     {0.0, VIEW_HEIGHT + STATISTICS_BAND}};
-        width = _touch_layout.below_width;
-        height = VIEW_HEIGHT + STATISTICS_BAND + _touch_layout.below;
-    } else if (next == Composition::COLUMN) {
-        width = COLUMN_WIDTH;
-        height = VIEW_HEIGHT;
-    }
-    mirethul_compose(static_cast<int>(next), width, height);
-}
-
-Vec2 WebApp::to_view(const Vec2& p) const {
-    if (_composition != Composition::BOARD)
-        return {p.x - _view_offset, p.y};
-    for (const Part& part : _parts) {
-        const Rect on_canvas{part.canvas.x, part.canvas.y, part.view.w, part.view.h};
-        if (on_canvas.contains(p))
-            return {part.view.x + p.x - part.canvas.x, part.view.y + p.y - part.canvas.y};
-    }
-    // Off the pieces: above the band the dungeon's, below it the button area's; a point in
-    // the band between the statistics is on nothing.
-    if (p.y < VIEW_HEIGHT)
-        return p;
-    const Part& area = _parts[BOARD_PARTS - 1];
-    if (p.y >= area.canvas.y)
-        return {p.x, p.y - area.canvas.y + area.view.y};
-    return {-double(VIEW_WIDTH), -double(VIEW_HEIGHT)};
+    const Vec2 size = _composition.canvas_size();
+    mirethul_compose(static_cast<int>(_composition.kind()), size.x, size.y);
 }
 
 void WebApp::frame(double delta) {
@@ -230,12 +158,12 @@ void WebApp::_layer_pass(size_t index, Layer& layer) {
 void WebApp::_present() {
     _present_needed = false;
     ++_present_count;
-    if (_composition == Composition::BOARD) {
+    if (_composition.kind() == WebComposition::Kind::BOARD) {
         _present_board();
         return;
     }
     mirethul_target_begin(0, 1);
-    _canvas.set_transform({_view_offset, 0.0}, 0.0);
+    _canvas.set_transform({_composition.offset(), 0.0}, 0.0);
     mirethul_target_draw(_screen_target);
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {
@@ -258,19 +186,19 @@ void WebApp::_present() {
 void WebApp::_present_board() {
     mirethul_target_begin(0, 1);
     _canvas.reset_transform();
-    auto draw_parts = [this](int target) {
-        for (size_t p = 0; p + 1 < BOARD_PARTS; ++p) {
-            const Part& part = _parts[p];
+    const auto& parts = _composition.board_parts();
+    const WebComposition::Part& area = _composition.button_area();
+    // The band of statistics on the view's own background, as the sidebar shows them.
+    mirethul_fill_rect(0.0, WebComposition::VIEW_HEIGHT, area.view.w,
+                       WebComposition::STATISTICS_BAND, 0.05, 0.05, 0.07, 1.0);
+    auto draw_parts = [&parts](int target) {
+        for (size_t p = 0; p + 1 < parts.size(); ++p) {
+            const WebComposition::Part& part = parts[p];
             mirethul_target_draw_part(target, part.view.x, part.view.y, part.view.w, part.view.h,
                                       part.canvas.x, part.canvas.y);
         }
     };
-    // The band of statistics on the view's own background, as the sidebar shows them.
-    const Part& band = _parts[0];
-    mirethul_fill_rect(0.0, band.view.h, _touch_layout.below_width, STATISTICS_BAND, 0.05, 0.05,
-                       0.07, 1.0);
     draw_parts(_screen_target);
-    const Part& area = _parts[BOARD_PARTS - 1];
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {
         const Hosted& child = children[i];

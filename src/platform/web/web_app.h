@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "platform/key_bindings.h"
 #include "platform/screen_host.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_composition.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_music.h"
 #include "platform/web/web_music_level.h"
@@ -42,24 +42,13 @@ class WebApp : public ScreenHost {
     Vec2 view_size() const override { return {VIEW_WIDTH, VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _input.pointer(); }
     TouchLayout touch_layout() const override { return _touch_layout; }
-    // Where the view lies on the page's canvas: right of the touch column while the screen has
-    // buttons in it, centred in the canvas otherwise (the title). Pointers arrive in canvas
-    // pixels and are moved by it.
+    // Where the whole view lies on a landscape canvas: right of the touch column while the
+    // screen has buttons in it, centred in the canvas otherwise (the title). Pointers arrive
+    // in canvas pixels and are moved by it (upright, by the composition's pieces).
     double view_offset() const { return _view_offset; }
     // A point on the page's canvas (canvas pixels) in view pixels, through the composition.
-    Vec2 to_view(const Vec2& canvas_point) const;
-
-    // How the view is laid out on the canvas. VIEW: whole, moved by view_offset. Upright:
-    // BOARD while the game's buttons show (the message row and the dungeon, the sidebar's
-    // statistics in a band under them, then the area with every button); COLUMN otherwise
-    // (the title, an overlay, a page), only the view's centred column across the canvas.
-    enum class Composition { VIEW, BOARD, COLUMN };
-    Composition composition() const { return _composition; }
-    // The statistics band's height in view pixels: the sidebar's rows 1 to 9 in three
-    // pieces of three rows, side by side.
-    static constexpr double STATISTICS_BAND = 128.0;
-    static constexpr double COLUMN_LEFT = 256.0;
-    static constexpr double COLUMN_WIDTH = 640.0;
+    Vec2 to_view(const Vec2& canvas_point) const { return _composition.to_view(canvas_point); }
+    const WebComposition& composition() const { return _composition; }
     const Input& input() const override { return _input.input(); }
     Resources& resources() override { return _resources; }
     DataDir& data_dir() override { return _data_dir; }
@@ -80,11 +69,6 @@ class WebApp : public ScreenHost {
     // Picks the composition for what the screen shows now and tells the page its canvas.
     void _compose();
     void _present_board();
-    // A piece of a view-sized picture and where it lies on the canvas.
-    struct Part {
-        Rect view;
-        Vec2 canvas;
-    };
     // ScreenHost: the back end's own keys, the desktop's music and display and the page's
     // view offset.
     void _dump_own_state(nlohmann::json& out) const override;
@@ -105,11 +89,7 @@ class WebApp : public ScreenHost {
     int _screen_target = -1;
     TouchLayout _touch_layout;
     double _view_offset = 0.0;
-    Composition _composition = Composition::VIEW;
-    TouchLayout _composed_layout;
-    // BOARD's pieces: the message row and the dungeon, three of statistics, the button area.
-    static constexpr size_t BOARD_PARTS = 5;
-    std::array<Part, BOARD_PARTS> _parts{};
+    WebComposition _composition;
     // Each child's kept picture (a layer's; -1 for a button), in attach order.
     std::vector<int> _targets;
 
