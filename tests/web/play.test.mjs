@@ -1,8 +1,8 @@
 // Playing the page by touch alone on a phone held sideways (844 x 390): a floor walked to its
-// stairs by taps on its cells, a monster looked at by a long press and fled from by ACT, and
-// every menu opened by its own button. Each tap is planned from the game's state dump, as a
-// player plans from the screen; the floors come from fixed seeds and saves planted in the
-// page's storage, so no run depends on the clock.
+// stairs by taps on its cells; and, there and on a smaller phone (740 x 360), a monster looked
+// at by a long press and fled from by ACT, and every menu opened by its own button. Each tap is
+// planned from the game's state dump, as a player plans from the screen; the floors come from
+// fixed seeds and saves planted in the page's storage, so no run depends on the clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -10,7 +10,9 @@ import { launch } from './browser.mjs';
 import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
-const SIZE = { width: 844, height: 390 };
+// Phones held sideways: the usual one, and a small one.
+const PHONE = { width: 844, height: 390 };
+const SMALL_PHONE = { width: 740, height: 360 };
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const TILE = 32;
 // The dungeon area's cells that a tap walks to (the message row and the bottom row excluded).
@@ -36,11 +38,11 @@ const server = servedPage();
 
 // ---- the page and its geometry ------------------------------------------------------------
 
-async function open(browser, query) {
+async function open(browser, query, size = PHONE) {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   const errors = [];
   page.on('pageerror', (err) => errors.push(err.message));
-  await page.setViewportSize(SIZE);
+  await page.setViewportSize(size);
   await page.goto(server.url + query, { timeout: 60000 });
   await firstFrame(page);
   const cdp = await browser.context.newCDPSession(page);
@@ -127,7 +129,9 @@ function besideEverything(s) {
 }
 
 async function shot(page, name) {
-  await page.screenshot({ path: path.join(SHOTS, `play-${name}.png`) });
+  const { width, height } = page.viewportSize();
+  const size = width === PHONE.width && height === PHONE.height ? '' : `-${width}x${height}`;
+  await page.screenshot({ path: path.join(SHOTS, `play-${name}${size}.png`) });
 }
 
 // ---- the game as the dump tells it ----------------------------------------------------------
@@ -365,166 +369,168 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   }
 });
 
-test('a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button',
-     { timeout: TEST_TIMEOUT }, async () => {
-  const browser = await launch();
-  try {
-    const { page, errors, cdp } = await open(browser, '?seed=11');
-    let s = await newGame(page);
-    const f0 = floorOf(s);
-    const start = hero(s);
-    const walk = distances(start, (c) => f0.walkable.has(key(c)));
-    // A slime far off (out of sight), too tough to fall in a few rounds and a little weaker than
-    // the hero, so a try to flee mostly works; a chest a few steps away on the other side.
-    let monster = null;
-    for (const [k, d] of walk) {
-      const cell = cellOf(k);
-      if (d >= 10 && chebyshev(cell, start) > 7 && (!monster || d > walk.get(key(monster)))) monster = cell;
-    }
-    assert.ok(monster, 'no cell far enough for the monster');
-    const fromMonster = distances(monster, (c) => f0.walkable.has(key(c)));
-    let chest = null;
-    for (const [k, d] of walk) {
-      const cell = cellOf(k);
-      if (d >= 3 && d <= 5 && !f0.covered(cell) && f0.inArea(cell) &&
-          (!chest || fromMonster.get(k) > fromMonster.get(key(chest)))) chest = cell;
-    }
-    assert.ok(chest, 'no cell for the chest');
-    const slime = {
-      type: 0, pos_x: monster[0], pos_y: monster[1], hp: 300, max_hp: 300, battle_skill: 10,
-      xp_value: 10, gold_drop: 0, is_alive: true, is_aware: false, spawn_level: 1, sight_range: 3,
-    };
-    await plant(page, s, { hero: { hp: 80, max_hp: 80, battle_skill: 12 }, enemies: [slime],
-                           chests: [chest], revealed: s.game.floor.walkable_tiles });
-    s = await continuePlanted(page);
-    assert.deepEqual(hero(s), start);
+for (const size of [PHONE, SMALL_PHONE]) {
+  test(`at ${size.width} x ${size.height}: a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button`,
+       { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    try {
+      const { page, errors, cdp } = await open(browser, '?seed=11', size);
+      let s = await newGame(page);
+      const f0 = floorOf(s);
+      const start = hero(s);
+      const walk = distances(start, (c) => f0.walkable.has(key(c)));
+      // A slime far off (out of sight), too tough to fall in a few rounds and a little weaker than
+      // the hero, so a try to flee mostly works; a chest a few steps away on the other side.
+      let monster = null;
+      for (const [k, d] of walk) {
+        const cell = cellOf(k);
+        if (d >= 10 && chebyshev(cell, start) > 7 && (!monster || d > walk.get(key(monster)))) monster = cell;
+      }
+      assert.ok(monster, 'no cell far enough for the monster');
+      const fromMonster = distances(monster, (c) => f0.walkable.has(key(c)));
+      let chest = null;
+      for (const [k, d] of walk) {
+        const cell = cellOf(k);
+        if (d >= 3 && d <= 5 && !f0.covered(cell) && f0.inArea(cell) &&
+            (!chest || fromMonster.get(k) > fromMonster.get(key(chest)))) chest = cell;
+      }
+      assert.ok(chest, 'no cell for the chest');
+      const slime = {
+        type: 0, pos_x: monster[0], pos_y: monster[1], hp: 300, max_hp: 300, battle_skill: 10,
+        xp_value: 10, gold_drop: 0, is_alive: true, is_aware: false, spawn_level: 1, sight_range: 3,
+      };
+      await plant(page, s, { hero: { hp: 80, max_hp: 80, battle_skill: 12 }, enemies: [slime],
+                             chests: [chest], revealed: s.game.floor.walkable_tiles });
+      s = await continuePlanted(page);
+      assert.deepEqual(hero(s), start);
 
-    // A drag on the floor walks nowhere.
-    await drag(page, cdp, cellCentre(chest), [60, 0]);
-    await sleep(800);
-    s = await state(page);
-    assert.ok(!travelling(s) && same(hero(s), start), 'a drag walked');
+      // A drag on the floor walks nowhere.
+      await drag(page, cdp, cellCentre(chest), [60, 0]);
+      await sleep(800);
+      s = await state(page);
+      assert.ok(!travelling(s) && same(hero(s), start), 'a drag walked');
 
-    // The chest: a tap on it (the finger trembling a little) walks there, which opens nothing;
-    // ACT, which reads OPEN there, asks.
-    let result = await travelTo(page, chest, 10000, { picture: 'travel', cdp });
-    assert.deepEqual(hero(result.s), chest);
-    assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
-    s = await settle(page, 'the hero on the chest');
-    assert.equal(s.game.overlays.touch_controls.action_label, 'OPEN');
-    await tap(page, button(s, 'action'));
-    s = await waitFor(page, 'the chest prompt', (t) => t.game.overlays.chest_popup.open);
-    await shot(page, 'chest');
-    await tap(page, target(s, 'leave_it'));
-    s = await waitFor(page, 'the chest left', (t) => !t.game.overlays.chest_popup.open);
-    assert.deepEqual(s.game.floor.chests, [chest], 'the chest was opened');
+      // The chest: a tap on it (the finger trembling a little) walks there, which opens nothing;
+      // ACT, which reads OPEN there, asks.
+      let result = await travelTo(page, chest, 10000, { picture: 'travel', cdp });
+      assert.deepEqual(hero(result.s), chest);
+      assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
+      s = await settle(page, 'the hero on the chest');
+      assert.equal(s.game.overlays.touch_controls.action_label, 'OPEN');
+      await tap(page, button(s, 'action'));
+      s = await waitFor(page, 'the chest prompt', (t) => t.game.overlays.chest_popup.open);
+      await shot(page, 'chest');
+      await tap(page, target(s, 'leave_it'));
+      s = await waitFor(page, 'the chest left', (t) => !t.game.overlays.chest_popup.open);
+      assert.deepEqual(s.game.floor.chests, [chest], 'the chest was opened');
 
-    // The menu button opens the pause menu; its MESSAGE LOG button the log, whose CLOSE closes it.
-    const pauseOpen = (t) => t.game.overlays.pause_menu.open;
-    const logOpen = (t) => t.game.overlays.message_log.open;
-    await tap(page, button(s, 'menu'));
-    s = await waitFor(page, 'the pause menu', pauseOpen);
-    await shot(page, 'pause');
-    await tap(page, target(s, 'message_log'));
-    s = await waitFor(page, 'the message log', logOpen);
-    await shot(page, 'log');
-    await tap(page, target(s, 'close'));
-    s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
-    // QUIT TO TITLE asks first (the hero walked since the save); STAY keeps the game.
-    if (!pauseOpen(s)) {
+      // The menu button opens the pause menu; its MESSAGE LOG button the log, whose CLOSE closes it.
+      const pauseOpen = (t) => t.game.overlays.pause_menu.open;
+      const logOpen = (t) => t.game.overlays.message_log.open;
       await tap(page, button(s, 'menu'));
       s = await waitFor(page, 'the pause menu', pauseOpen);
-    }
-    await tap(page, target(s, 'quit_to_title'));
-    s = await waitFor(page, 'the leave dialog', (t) => t.game.overlays.leave_dialog.open);
-    await shot(page, 'leave');
-    await tap(page, target(s, 'stay'));
-    s = await waitFor(page, 'the leave dialog closing', (t) => !t.game.overlays.leave_dialog.open);
-    assert.equal(s.screen, 'game');
-    if (pauseOpen(s)) {
-      await tap(page, target(s, 'resume'));
-      s = await waitFor(page, 'the pause menu closing', (t) => !pauseOpen(t));
-    }
-    // A tap on the message row opens the log too.
-    await tap(page, MESSAGE_ROW);
-    s = await waitFor(page, 'the message log from its row', logOpen);
-    await tap(page, target(s, 'close'));
-    s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
-    // SPELLS opens the spell menu; a tap beside its buttons closes it.
-    await tap(page, button(s, 'spells'));
-    s = await waitFor(page, 'the spell menu', (t) => t.game.overlays.spell_menu.open);
-    await shot(page, 'spells');
-    await tap(page, besideEverything(s));
-    s = await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
-    assert.deepEqual(anyOverlay(s), []);
-
-    // A walk toward the slime stops when it comes into sight, and says so.
-    let seen = false;
-    for (let tries = 0; tries < 4 && !seen; ++tries) {
-      s = await settle(page, 'the hero standing still');
-      const f = floorOf(s);
-      const m = [living(s)[0].pos_x, living(s)[0].pos_y];
-      const reach = distances(f.hero, (c) => f.walkable.has(key(c)) && !f.monsters.has(key(c)) && !f.covered(c));
-      let goal = null;
-      for (const [k, d] of reach) {
-        const cell = cellOf(k);
-        if (chebyshev(cell, m) === 1 && (!goal || d < reach.get(key(goal)))) goal = cell;
+      await shot(page, 'pause');
+      await tap(page, target(s, 'message_log'));
+      s = await waitFor(page, 'the message log', logOpen);
+      await shot(page, 'log');
+      await tap(page, target(s, 'close'));
+      s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
+      // QUIT TO TITLE asks first (the hero walked since the save); STAY keeps the game.
+      if (!pauseOpen(s)) {
+        await tap(page, button(s, 'menu'));
+        s = await waitFor(page, 'the pause menu', pauseOpen);
       }
-      assert.ok(goal, 'no way to the slime');
-      result = await travelTo(page, goal, 30000);
-      seen = told(result.s, 'Slime in sight!');
-    }
-    assert.ok(seen, 'no walk stopped for the slime');
-    assert.ok(!travelling(result.s));
+      await tap(page, target(s, 'quit_to_title'));
+      s = await waitFor(page, 'the leave dialog', (t) => t.game.overlays.leave_dialog.open);
+      await shot(page, 'leave');
+      await tap(page, target(s, 'stay'));
+      s = await waitFor(page, 'the leave dialog closing', (t) => !t.game.overlays.leave_dialog.open);
+      assert.equal(s.screen, 'game');
+      if (pauseOpen(s)) {
+        await tap(page, target(s, 'resume'));
+        s = await waitFor(page, 'the pause menu closing', (t) => !pauseOpen(t));
+      }
+      // A tap on the message row opens the log too.
+      await tap(page, MESSAGE_ROW);
+      s = await waitFor(page, 'the message log from its row', logOpen);
+      await tap(page, target(s, 'close'));
+      s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
+      // SPELLS opens the spell menu; a tap beside its buttons closes it.
+      await tap(page, button(s, 'spells'));
+      s = await waitFor(page, 'the spell menu', (t) => t.game.overlays.spell_menu.open);
+      await shot(page, 'spells');
+      await tap(page, besideEverything(s));
+      s = await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
+      assert.deepEqual(anyOverlay(s), []);
 
-    // A long press on it, the finger still but for a tremble: its name, level and hit points,
-    // and no walk.
-    s = await state(page);
-    const before = hero(s);
-    const e = living(s)[0];
-    const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
-    await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-    await tremble(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-    s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
-    await shot(page, 'look');
-    await lift(cdp);
-    await sleep(300);
-    s = await state(page);
-    assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      // A walk toward the slime stops when it comes into sight, and says so.
+      let seen = false;
+      for (let tries = 0; tries < 4 && !seen; ++tries) {
+        s = await settle(page, 'the hero standing still');
+        const f = floorOf(s);
+        const m = [living(s)[0].pos_x, living(s)[0].pos_y];
+        const reach = distances(f.hero, (c) => f.walkable.has(key(c)) && !f.monsters.has(key(c)) && !f.covered(c));
+        let goal = null;
+        for (const [k, d] of reach) {
+          const cell = cellOf(k);
+          if (chebyshev(cell, m) === 1 && (!goal || d < reach.get(key(goal)))) goal = cell;
+        }
+        assert.ok(goal, 'no way to the slime');
+        result = await travelTo(page, goal, 30000);
+        seen = told(result.s, 'Slime in sight!');
+      }
+      assert.ok(seen, 'no walk stopped for the slime');
+      assert.ok(!travelling(result.s));
 
-    // Into it by the pad, step by step, until the fight begins (it chases the hero now).
-    for (let steps = 0; !inFight(s); ++steps) {
-      assert.ok(steps < 30, 'no fight with the slime');
-      const f = floorOf(s);
-      const m = [living(s)[0].pos_x, living(s)[0].pos_y];
-      const next = stepToward(f, m);
-      assert.ok(next, 'no step toward the slime');
-      const way = Object.keys(PAD).find((name) => same(PAD[name], [next[0] - f.hero[0], next[1] - f.hero[1]]));
-      await hold(page, cdp, button(s, way), 150);
-      const from = hero(s);
-      s = await waitFor(page, 'a step or a fight', (t) => inFight(t) || !same(hero(t), from), 3000);
-      await sleep(100);
+      // A long press on it, the finger still but for a tremble: its name, level and hit points,
+      // and no walk.
       s = await state(page);
-    }
-
-    // In the fight ACT reads FLEE; taps on it try to flee until one works.
-    assert.equal(s.game.overlays.touch_controls.action_label, 'FLEE');
-    await shot(page, 'flee');
-    let tries = 0;
-    while (inFight(s)) {
-      assert.ok(tries < 12, 'no flight after 12 tries');
-      await tap(page, button(s, 'action'));
-      ++tries;
-      await sleep(250);
+      const before = hero(s);
+      const e = living(s)[0];
+      const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
+      await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
+      await tremble(page, cdp, cellCentre([e.pos_x, e.pos_y]));
+      s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
+      await shot(page, 'look');
+      await lift(cdp);
+      await sleep(300);
       s = await state(page);
-      assert.ok(s.game.player.hp > 0, 'the hero died');
+      assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+
+      // Into it by the pad, step by step, until the fight begins (it chases the hero now).
+      for (let steps = 0; !inFight(s); ++steps) {
+        assert.ok(steps < 30, 'no fight with the slime');
+        const f = floorOf(s);
+        const m = [living(s)[0].pos_x, living(s)[0].pos_y];
+        const next = stepToward(f, m);
+        assert.ok(next, 'no step toward the slime');
+        const way = Object.keys(PAD).find((name) => same(PAD[name], [next[0] - f.hero[0], next[1] - f.hero[1]]));
+        await hold(page, cdp, button(s, way), 150);
+        const from = hero(s);
+        s = await waitFor(page, 'a step or a fight', (t) => inFight(t) || !same(hero(t), from), 3000);
+        await sleep(100);
+        s = await state(page);
+      }
+
+      // In the fight ACT reads FLEE; taps on it try to flee until one works.
+      assert.equal(s.game.overlays.touch_controls.action_label, 'FLEE');
+      await shot(page, 'flee');
+      let tries = 0;
+      while (inFight(s)) {
+        assert.ok(tries < 12, 'no flight after 12 tries');
+        await tap(page, button(s, 'action'));
+        ++tries;
+        await sleep(250);
+        s = await state(page);
+        assert.ok(s.game.player.hp > 0, 'the hero died');
+      }
+      assert.ok(told(s, 'You flee from the Slime!') ||
+                (await waitFor(page, 'the flight told', (t) => told(t, 'You flee from the Slime!'), 3000)));
+      assert.equal(living(s).length, 1, 'the slime fell instead');
+      console.log(`fled after ${tries} tap(s) on ACT`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
     }
-    assert.ok(told(s, 'You flee from the Slime!') ||
-              (await waitFor(page, 'the flight told', (t) => told(t, 'You flee from the Slime!'), 3000)));
-    assert.equal(living(s).length, 1, 'the slime fell instead');
-    console.log(`fled after ${tries} tap(s) on ACT`);
-    assert.deepEqual(errors, []);
-  } finally {
-    await browser.close();
-  }
-});
+  });
+}
