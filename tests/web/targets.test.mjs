@@ -11,6 +11,7 @@ import { launch } from './browser.mjs';
 import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
+const SAVE_KEY = 'mirethul/savegame_1.json';
 const SMALLEST = 48;
 const SMALLEST_GAP = 8;
 const SMALLEST_TEXT = 12;
@@ -105,6 +106,26 @@ async function tapButton(page, rect) {
 
 const hero = (s) => [s.game.player.pos_x, s.game.player.pos_y];
 
+// A save of the running game's floor with the hero changed by `changes`.
+async function plant(page, s, changes) {
+  const player = { ...s.game.player, ...changes };
+  for (const flag of ['is_shielded', 'is_invisible', 'is_regenerating', 'has_light', 'has_drift'])
+    delete player[flag];
+  const document = {
+    version: 1, timestamp: Date.now() / 1000, player, dungeon_seed: s.game.dungeon_seed,
+    revealed_tiles: [], chests: [], enemies: [], sword_level: s.game.sword_level, gold_piles: [],
+  };
+  await page.evaluate(([k, text]) => window.localStorage.setItem(k, text), [SAVE_KEY, JSON.stringify(document)]);
+}
+
+async function reload(page) {
+  await page.reload({ timeout: 60000 });
+  await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                             null, { timeout: 60000 });
+  await sleep(200);
+  return state(page);
+}
+
 for (const size of SIZES) {
   const name = `${size.width}x${size.height}`;
   test(`every screen's targets fit a thumb at ${name}`, { timeout: TEST_TIMEOUT }, async () => {
@@ -129,6 +150,12 @@ for (const size of SIZES) {
         s = await waitFor(page, `the ${pageName} page`, (t) => t.title[pageName].open);
         assert.deepEqual(s.targets.map((t) => t.name), ['close']);
         await check(page, s, pageName, name, figures);
+        if (pageName === 'instructions') {
+          // Down to the monsters' grid, whose names and words read at the text's size too.
+          for (let i = 0; i < 10; ++i) await page.keyboard.press('PageDown');
+          s = await waitFor(page, 'the page scrolled', (t) => t.title.instructions.scroll_offset > 3000);
+          await check(page, s, 'instructions grid', name, figures);
+        }
         await tapTarget(page, s, 'close');
         s = await waitFor(page, `the ${pageName} page closing`, (t) => !t.title[pageName].open);
       }
@@ -185,6 +212,57 @@ for (const size of SIZES) {
       await check(page, s, 'spell menu', name, figures);
       await page.keyboard.press('Escape');
       await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
+
+      console.log(`${name}:\n  ${figures.join('\n  ')}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
+for (const size of SIZES) {
+  const name = `${size.width}x${size.height}`;
+  test(`a saved slot's preview, its delete button and the title's questions at ${name}`,
+       { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    try {
+      const page = browser.context.pages()[0] || (await browser.context.newPage());
+      const errors = [];
+      const figures = [];
+      page.on('pageerror', (err) => errors.push(err.message));
+      await page.setViewportSize(size);
+      await page.goto(server.url + '?seed=7', { timeout: 60000 });
+      await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                                 null, { timeout: 60000 });
+      let s = await state(page);
+      await tapTarget(page, s, 'new_game');
+      s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+
+      await plant(page, s, { level: 12, dungeon_level: 14, monsters_slain: 321 });
+      s = await reload(page);
+      assert.deepEqual(s.targets.map((t) => t.name), ['continue', 'delete_slot', 'instructions', 'credits']);
+      await check(page, s, 'saved title', name, figures);
+      await tapTarget(page, s, 'delete_slot');
+      s = await waitFor(page, 'the delete question', (t) => t.title.confirming_delete);
+      assert.deepEqual(s.targets.map((t) => t.name), ['delete', 'cancel']);
+      await check(page, s, 'delete question', name, figures);
+      await tapTarget(page, s, 'cancel');
+      s = await waitFor(page, 'the question gone', (t) => !t.title.confirming_delete);
+      assert.equal(s.title.buttons[0].text, 'CONTINUE', 'cancel deleted the save');
+
+      const game = JSON.parse(await page.evaluate((k) => window.localStorage.getItem(k), SAVE_KEY));
+      game.player.has_sword_of_korvalen = true;
+      await page.evaluate(([k, text]) => window.localStorage.setItem(k, text), [SAVE_KEY, JSON.stringify(game)]);
+      s = await reload(page);
+      assert.deepEqual(s.title.won_slots, [0]);
+      await check(page, s, 'won title', name, figures);
+      await tapTarget(page, s, 'new_game');
+      s = await waitFor(page, 'the new game question', (t) => t.title.confirming_new_game);
+      assert.deepEqual(s.targets.map((t) => t.name), ['new_game', 'cancel']);
+      await check(page, s, 'new game question', name, figures);
+      await tapTarget(page, s, 'cancel');
+      await waitFor(page, 'the question gone', (t) => !t.title.confirming_new_game);
 
       console.log(`${name}:\n  ${figures.join('\n  ')}`);
       assert.deepEqual(errors, []);
