@@ -271,3 +271,92 @@ for (const size of SIZES) {
     }
   });
 }
+
+const KEYS = { '0,-1': 'ArrowUp', '0,1': 'ArrowDown', '-1,0': 'ArrowLeft', '1,0': 'ArrowRight' };
+
+// A walkable cell beside `cell` and the key that walks from it onto `cell`.
+function besideWithKey(s, cell) {
+  const walkable = new Set(s.game.floor.walkable_tiles.map(([x, y]) => `${x},${y}`));
+  for (const [dx, dy] of [[0, 1], [0, -1], [1, 0], [-1, 0]]) {
+    const from = [cell[0] + dx, cell[1] + dy];
+    if (walkable.has(`${from[0]},${from[1]}`)) return { from, key: KEYS[`${-dx},${-dy}`] };
+  }
+  assert.fail(`no walkable cell beside ${cell}`);
+}
+
+async function continuePlanted(page) {
+  let s = await reload(page);
+  await tapTarget(page, s, 'continue');
+  s = await waitFor(page, 'the planted game', (t) => t.screen === 'game');
+  await sleep(300);
+  return state(page);
+}
+
+for (const size of SIZES) {
+  const name = `${size.width}x${size.height}`;
+  test(`the death's choice and the victory fit a thumb at ${name}`, { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    try {
+      const page = browser.context.pages()[0] || (await browser.context.newPage());
+      const errors = [];
+      const figures = [];
+      page.on('pageerror', (err) => errors.push(err.message));
+      await page.setViewportSize(size);
+      await page.goto(server.url + '?seed=7', { timeout: 60000 });
+      await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null,
+                                 null, { timeout: 60000 });
+      let s = await state(page);
+      await tapTarget(page, s, 'new_game');
+      s = await waitFor(page, 'the game screen', (t) => t.screen === 'game');
+
+      // A hero of one hit point beside a monster it cannot beat.
+      const { from, key } = besideWithKey(s, hero(s));
+      const brute = {
+        type: 5, pos_x: from[0], pos_y: from[1], hp: 500, max_hp: 500, battle_skill: 60,
+        xp_value: 10, gold_drop: 0, is_alive: true, is_aware: true, spawn_level: 1, sight_range: 3,
+      };
+      const start = hero(s);
+      await plant(page, s, { hp: 1 });
+      const planted = JSON.parse(await page.evaluate((k) => window.localStorage.getItem(k), SAVE_KEY));
+      planted.enemies = [brute];
+      planted.player.pos_x = start[0];
+      planted.player.pos_y = start[1];
+      await page.evaluate(([k, text]) => window.localStorage.setItem(k, text), [SAVE_KEY, JSON.stringify(planted)]);
+      s = await continuePlanted(page);
+      const toward = { ArrowUp: 'ArrowDown', ArrowDown: 'ArrowUp', ArrowLeft: 'ArrowRight', ArrowRight: 'ArrowLeft' }[key];
+      await page.keyboard.press(toward);
+      s = await waitFor(page, 'the death choice', (t) => t.game.overlays.death.phase === 2, 30000);
+      assert.deepEqual(s.targets.map((t) => t.name), ['try_again', 'quit_to_title']);
+      await check(page, s, 'death', name, figures);
+      await tapTarget(page, s, 'try_again');
+      s = await waitFor(page, 'a new try', (t) => t.game.player.hp > 0);
+
+      // Down to the sword's floor, beside it, and onto it.
+      await plant(page, s, { dungeon_level: s.game.sword_level, hp: 50, max_hp: 50 });
+      s = await continuePlanted(page);
+      const sword = s.game.floor.sword_pos;
+      const step = besideWithKey(s, sword);
+      const there = JSON.parse(await page.evaluate((k) => window.localStorage.getItem(k), SAVE_KEY));
+      there.player.pos_x = step.from[0];
+      there.player.pos_y = step.from[1];
+      there.enemies = [];
+      there.revealed_tiles = s.game.floor.walkable_tiles;
+      await page.evaluate(([k, text]) => window.localStorage.setItem(k, text), [SAVE_KEY, JSON.stringify(there)]);
+      s = await continuePlanted(page);
+      assert.deepEqual(hero(s), step.from);
+      await page.keyboard.press(step.key);
+      s = await waitFor(page, 'the victory', (t) => t.game.overlays.victory.open, 10000);
+      await sleep(300);
+      s = await state(page);
+      assert.deepEqual(s.targets.map((t) => t.name), ['quit_to_title']);
+      await check(page, s, 'victory', name, figures);
+      await tapTarget(page, s, 'quit_to_title');
+      await waitFor(page, 'the title', (t) => t.screen === 'title');
+
+      console.log(`${name}:\n  ${figures.join('\n  ')}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
