@@ -84,8 +84,13 @@ async function check(page, s, where, name, figures) {
   }
   const text = TOUCH_TEXT * g.scale;
   assert.ok(text >= SMALLEST_TEXT, `${where}: text ${text.toFixed(1)} CSS px`);
-  const smallest = Math.min(...list.map((t) => Math.min(t.w, t.h)));
-  figures.push(`${where}: smallest target ${smallest.toFixed(1)}, text ${text.toFixed(1)}`);
+  const own = list.filter((t) => t.name !== 'fullscreen');
+  const smallest = Math.min(...own.map((t) => Math.min(t.w, t.h)));
+  const gaps = [];
+  for (let i = 0; i < list.length; ++i)
+    for (let j = i + 1; j < list.length; ++j) gaps.push(gap(list[i], list[j]));
+  figures.push(`${where}: smallest target ${smallest.toFixed(1)}, smallest gap ` +
+               `${Math.min(...gaps).toFixed(1)}, text ${text.toFixed(1)} CSS px`);
   await page.screenshot({ path: path.join(SHOTS, `targets-${name}-${where.replace(/ /g, '-')}.png`) });
 }
 
@@ -210,6 +215,14 @@ for (const size of SIZES) {
       s = await waitFor(page, 'the spell menu', (t) => t.game.overlays.spell_menu.open);
       assert.deepEqual(s.targets.map((t) => t.name), ['shield', 'teleport', 'regeneration', 'invisibility']);
       await check(page, s, 'spell menu', name, figures);
+      // A window grown past a phone's size while the menu shows: the usual wide buttons; and
+      // back to the phone's: the column again.
+      await page.setViewportSize({ width: 1280, height: 720 });
+      s = await waitFor(page, 'the usual spell menu', (t) => t.targets[0].w > 640);
+      assert.deepEqual(s.targets[0], { name: 'shield', x: 100, y: 116.5, w: 952, h: 90 });
+      await page.setViewportSize(size);
+      s = await waitFor(page, 'the touch spell menu', (t) => t.targets[0].w < 640);
+      await check(page, s, 'spell menu again', name, figures);
       await page.keyboard.press('Escape');
       await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
 
