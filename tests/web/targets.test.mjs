@@ -17,10 +17,12 @@ const SMALLEST_GAP = 8;
 const SMALLEST_TEXT = 12;
 // The least text size the screens draw in the touch layout, in view px.
 const TOUCH_TEXT = 24;
-// The phones held sideways; more sizes can join the table.
+// The phones held sideways, and one upright (the screens in the view's centred column across
+// its width); more sizes can join the table.
 const SIZES = [
   { width: 844, height: 390 },
   { width: 740, height: 360 },
+  { width: 390, height: 844 },
 ];
 const STEPS = [
   { key: 'ArrowUp', offset: [0, -1] },
@@ -31,18 +33,23 @@ const STEPS = [
 
 const server = servedPage();
 
-// How view pixels land on the page: the canvas's box, its pixels and where the view lies in it.
+// How view pixels land on the page: the canvas's box, its pixels and where each piece of the
+// view lies in it (upright, the board's dungeon and button area are separate pieces).
 async function geometry(page) {
   const box = await page.locator('#view').boundingBox();
-  const [width, offset] = await page.evaluate(() => [
-    document.getElementById('view').width,
-    JSON.parse(window.mirethul.state()).view_offset || 0,
-  ]);
-  return { box, scale: box.width / width, offset };
+  const [width, offset, composition] = await page.evaluate(() => {
+    const s = JSON.parse(window.mirethul.state());
+    return [document.getElementById('view').width, s.view_offset || 0, s.composition];
+  });
+  const parts = composition ? composition.parts : [[-offset, 0, Infinity, Infinity, 0, 0]];
+  return { box, scale: box.width / width, offset, parts };
 }
 
 function toCss(g, { x, y, w, h }) {
-  return { x: g.box.x + (x + g.offset) * g.scale, y: g.box.y + y * g.scale, w: w * g.scale, h: h * g.scale };
+  const part = g.parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph) ||
+               g.parts[0];
+  return { x: g.box.x + (x - part[0] + part[4]) * g.scale, y: g.box.y + (y - part[1] + part[5]) * g.scale,
+           w: w * g.scale, h: h * g.scale };
 }
 
 function overlaps(a, b) {
