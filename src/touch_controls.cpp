@@ -1,5 +1,6 @@
 #include "touch_controls.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -122,8 +123,11 @@ void TouchControls::place(const Host::TouchLayout& layout) {
         const double bottom = SCREEN_HEIGHT + layout.below - layout.margin;
         pad_left = layout.margin;
         pad_top = bottom - 3.0 * side - 2.0 * layout.gap;
-        const double left = pad_left + 3.0 * side + 4.0 * layout.gap;
-        const double width = layout.below_width - layout.margin - left;
+        // No wider than their pictures' own shape (a wide tablet would stretch them).
+        const double right = layout.below_width - layout.margin;
+        const double room = right - (pad_left + 3.0 * side + 4.0 * layout.gap);
+        const double width = std::min(room, side * double(ACTION_WIDTH) / double(ACTION_HEIGHT));
+        const double left = right - width;
         action = {left, bottom - side, width, side};
         spells = {left, action.y - layout.gap - side, width, side};
         menu = {layout.below_width - layout.margin - side, spells.y - layout.gap - side, side,

@@ -212,7 +212,8 @@ TEST(TouchControls, UprightLayoutPutsEveryButtonUnderTheViewLargeAndApart) {
     for (const UprightPhone& phone : {UprightPhone{"390 x 844", 390, 844 - 42, 60, 10},
                                       UprightPhone{"360 x 740", 360, 740 - 42, 56, 10},
                                       UprightPhone{"375 x 667", 375, 667 - 42, 60, 10},
-                                      UprightPhone{"320 x 568", 320, 568 - 60, 48, 8}}) {
+                                      UprightPhone{"320 x 568", 320, 568 - 60, 48, 8},
+                                      UprightPhone{"768 x 1024", 768, 1024 - 42, 60, 10}}) {
         SCOPED_TRACE(phone.name);
         const double scale = phone.width / 896;
         FakeHost host;
@@ -259,6 +260,10 @@ TEST(TouchControls, UprightLayoutPutsEveryButtonUnderTheViewLargeAndApart) {
         EXPECT_LT(rects[10].y, rects[8].y);
         EXPECT_LT(rects[9].y, rects[10].y);
         EXPECT_NEAR(rects[9].x + rects[9].w, area.w - 8 / scale, 1e-9);
+        EXPECT_NEAR(rects[8].x + rects[8].w, area.w - 8 / scale, 1e-9);
+        // ACT and SPELLS never wider than their pictures' shape (192 x 48).
+        EXPECT_LE(rects[8].w, 4 * rects[8].h + 1e-9);
+        EXPECT_EQ(rects[8].w, rects[10].w);
         EXPECT_TRUE(controls.dump_state()["layout"] == "touch");
     }
 }

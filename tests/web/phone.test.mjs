@@ -254,7 +254,7 @@ async function backToTheBoard(page, menu) {
 // Upright phones keep the hint to turn them, and still play: the board fills the screen under
 // the hint (the dungeon at the window's width, the statistics, then the buttons), and every
 // menu and the title show the view's centred column across the window.
-for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }]) {
+for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }, { width: 768, height: 1024 }]) {
   const name = `${size.width}x${size.height}`;
   test(`a phone upright at ${name}: the board, the column and turning`, { timeout: TEST_TIMEOUT }, async () => {
     const browser = await launch({ viewport: size, deviceScaleFactor: 3 });
