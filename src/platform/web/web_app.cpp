@@ -64,7 +64,17 @@ void WebApp::_dump_own_state(nlohmann::json& out) const {
     out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _input.has_focus()}};
-    out["view_offset"] = _view_offset;
+    out["view_offset"] = _composition.offset();
+    // Where each piece of the view lies on the canvas: [view x, y, w, h, canvas x, y].
+    nlohmann::json parts = nlohmann::json::array();
+    if (_composition.kind() == WebComposition::Kind::BOARD) {
+        for (const WebComposition::Part& p : _composition.board_parts())
+            parts.push_back({p.view.x, p.view.y, p.view.w, p.view.h, p.canvas.x, p.canvas.y});
+    } else {
+        const Vec2 size = _composition.canvas_size();
+        parts.push_back({-_composition.offset(), 0.0, size.x, size.y, 0.0, 0.0});
+    }
+    out["composition"] = {{"name", _composition.name()}, {"parts", parts}};
 }
 
 bool WebApp::can_idle() const {
@@ -79,16 +89,9 @@ bool WebApp::can_idle() const {
 }
 
 void WebApp::_take_touch_layout() {
-    double values[4] = {0.0, 0.0, 0.0, 0.0};
-    mirethul_touch_layout(values);
-    TouchLayout layout{values[0], values[1], values[2], values[3]};
-    // Only sizes a page can mean: anything else is the usual layout.
-    for (double v : values) {
-        if (!(v >= 0.0 && v <= 4.0 * VIEW_WIDTH))
-            layout = {};
-    }
-    if (layout.button <= 0.0)
-        layout = {};
+    std::array<double, 6> values{};
+    mirethul_touch_layout(values.data());
+    const TouchLayout layout = WebComposition::checked(values);
     bool in_column = false;
     for (const TouchButton* button : _buttons)
         in_column = in_column || button->position.x < 0.0;
@@ -100,6 +103,17 @@ void WebApp::_take_touch_layout() {
     _view_dirty = true;
 }
 
+void WebApp::_compose() {
+    bool shown = false;
+    for (const TouchButton* button : _buttons)
+        shown = shown || button->visible;
+    if (!_composition.update(_touch_layout, shown, _view_offset))
+        return;
+    _view_dirty = true;
+    const Vec2 size = _composition.canvas_size();
+    mirethul_compose(static_cast<int>(_composition.kind()), size.x, size.y);
+}
+
 void WebApp::frame(double delta) {
     _pad_connected = mirethul_poll_pads() != 0;
     _take_touch_layout();
@@ -109,6 +123,7 @@ void WebApp::frame(double delta) {
     begin_frame(delta);
     _music.deliver_ends();
     update_screen(delta);
+    _compose();
     // A repaint that no input asked for (an animation) waits for the animation's next turn.
     bool animation_only =
         !_had_input && !_view_dirty && game_time() - _last_paint_time < 1.0 / ANIMATION_RATE;
@@ -143,8 +158,12 @@ void WebApp::_layer_pass(size_t index, Layer& layer) {
 void WebApp::_present() {
     _present_needed = false;
     ++_present_count;
+    if (_composition.kind() == WebComposition::Kind::BOARD) {
+        _present_board();
+        return;
+    }
     mirethul_target_begin(0, 1);
-    _canvas.set_transform({_view_offset, 0.0}, 0.0);
+    _canvas.set_transform({_composition.offset(), 0.0}, 0.0);
     mirethul_target_draw(_screen_target);
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {
@@ -155,6 +174,43 @@ void WebApp::_present() {
                                           child.button->modulate);
         } else if (child.layer->visible) {
             mirethul_target_draw(_targets[i]);
+        }
+    }
+    if (!_first_frame_shown) {
+        _first_frame_shown = true;
+        mirethul_first_frame();
+    }
+}
+
+// The pieces of the screen's and each layer's picture, 1:1, and the buttons in their area.
+void WebApp::_present_board() {
+    mirethul_target_begin(0, 1);
+    _canvas.reset_transform();
+    const auto& parts = _composition.board_parts();
+    const WebComposition::Part& area = _composition.button_area();
+    // The band of statistics on the view's own background, as the sidebar shows them.
+    mirethul_fill_rect(0.0, WebComposition::VIEW_HEIGHT, area.view.w,
+                       WebComposition::STATISTICS_BAND, 0.05, 0.05, 0.07, 1.0);
+    auto draw_parts = [&parts](int target) {
+        for (size_t p = 0; p + 1 < parts.size(); ++p) {
+            const WebComposition::Part& part = parts[p];
+            mirethul_target_draw_part(target, part.view.x, part.view.y, part.view.w, part.view.h,
+                                      part.canvas.x, part.canvas.y);
+        }
+    };
+    draw_parts(_screen_target);
+    const std::vector<Hosted>& children = _hosted_children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Hosted& child = children[i];
+        if (child.button) {
+            if (child.button->visible && child.button->texture) {
+                _canvas.set_transform(area.canvas - Vec2{area.view.x, area.view.y}, 0.0);
+                _canvas.draw_texture_rect(child.button->texture, child.button->rect(),
+                                          child.button->modulate);
+                _canvas.reset_transform();
+            }
+        } else if (child.layer->visible) {
+            draw_parts(_targets[i]);
         }
     }
     if (!_first_frame_shown) {
