@@ -350,6 +350,19 @@ for (const size of SIZES) {
       await check(page, s, 'death', name, figures);
       await tapTarget(page, s, 'try_again');
       s = await waitFor(page, 'a new try', (t) => t.game.player.hp > 0);
+      // The fight's messages read back, wrapped to the column.
+      await sleep(300);
+      s = await state(page);
+      await tapButton(page, s.game.overlays.touch_controls.buttons.menu);
+      s = await waitFor(page, 'the pause menu', (t) => t.game.overlays.pause_menu.open);
+      await tapTarget(page, s, 'message_log');
+      s = await waitFor(page, 'the message log', (t) => t.game.overlays.message_log.open);
+      assert.ok(s.game.overlays.message_log.entries > 2, 'the fight left hardly a message');
+      await check(page, s, 'message log after a fight', name, figures);
+      await tapTarget(page, s, 'close');
+      s = await waitFor(page, 'the log closing', (t) => !t.game.overlays.message_log.open);
+      await tapTarget(page, s, 'resume');
+      s = await waitFor(page, 'the menu closing', (t) => !t.game.overlays.pause_menu.open);
 
       // Down to the sword's floor, beside it, and onto it.
       await plant(page, s, { dungeon_level: s.game.sword_level, hp: 50, max_hp: 50 });
