@@ -356,7 +356,10 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }, { 
       list = await targets(page, s);
       report.push('pause menu: ' + checkTargets(list, 'the pause menu').join(', '));
       await page.screenshot({ path: path.join(SHOTS, `phone-${name}-menu.png`) });
-      await page.keyboard.press('Escape');
+      // A tap above the column is outside the menu's buttons: it closes the menu.
+      g = await geometry(page);
+      assert.ok(g.height > 608 && toCss(g, [576, 0, 1, 1]).y - g.box.y > 40, 'no room above the column');
+      await page.touchscreen.tap(g.box.x + g.box.width / 2, g.box.y + 20);
       await backToTheBoard(page, 'pause_menu');
 
       // SPELLS: the spell menu in the column.

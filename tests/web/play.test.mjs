@@ -1,8 +1,9 @@
 // Playing the page by touch alone on a phone held sideways (844 x 390): a floor walked to its
-// stairs by taps on its cells; and, there and on a smaller phone (740 x 360), a monster looked
-// at by a long press and fled from by ACT, and every menu opened by its own button. Each tap is
-// planned from the game's state dump, as a player plans from the screen; the floors come from
-// fixed seeds and saves planted in the page's storage, so no run depends on the clock.
+// stairs by taps on its cells; and there, on a smaller phone (740 x 360) and on the first held
+// upright (390 x 844), a monster looked at by a long press and fled from by ACT, and every menu
+// opened by its own button. Each tap is planned from the game's state dump, as a player plans
+// from the screen; the floors come from fixed seeds and saves planted in the page's storage, so
+// no run depends on the clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -10,9 +11,10 @@ import { launch } from './browser.mjs';
 import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
-// Phones held sideways: the usual one, and a small one.
+// Phones held sideways, the usual one and a small one, and the usual one upright.
 const PHONE = { width: 844, height: 390 };
 const SMALL_PHONE = { width: 740, height: 360 };
+const UPRIGHT = { width: 390, height: 844 };
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const TILE = 32;
 // The dungeon area's cells that a tap walks to (the message row and the bottom row excluded).
@@ -24,16 +26,6 @@ const PAD = {
   up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0],
   up_left: [-1, -1], up_right: [1, -1], down_left: [-1, 1], down_right: [1, 1],
 };
-// Where the overlays' buttons lie in the usual layout, for a dump that does not name its tap
-// targets yet; the dump's own `targets` win whenever it has them.
-const USUAL_TARGETS = {
-  new_game: [576, 250], continue: [576, 250],
-  resume: [576, 224], save_game: [576, 344], quit_to_title: [576, 464], message_log: [150, 60],
-  open_chest: [576, 304], leave_it: [576, 424],
-  close: [576, 553],
-  leave: [501, 349], stay: [651, 349],
-};
-
 const server = servedPage();
 
 // ---- the page and its geometry ------------------------------------------------------------
@@ -53,14 +45,27 @@ const firstFrame = (page) =>
   page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null, null,
                        { timeout: 60000 });
 
+// Where each piece of the view lies on the canvas, as [view x, y, w, h, canvas x, y] (held
+// upright, the dungeon, the statistics and the buttons are separate pieces).
+function pieces(s, canvasSize) {
+  if (s.composition) return s.composition.parts;
+  return [[-(s.view_offset || 0), 0, canvasSize[0], canvasSize[1], 0, 0]];
+}
+const pieceAt = (parts, [x, y]) =>
+  parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph);
+
 // Page coordinates of a view pixel: the canvas's box, its pixels and where the view lies in it.
 async function toPage(page, [x, y]) {
   const box = await page.locator('#view').boundingBox();
-  const [width, height, offset] = await page.evaluate(() => {
+  const [width, height, s] = await page.evaluate(() => {
     const canvas = document.getElementById('view');
-    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state()).view_offset || 0];
+    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state())];
   });
-  return [box.x + ((x + offset) * box.width) / width, box.y + (y * box.height) / height];
+  const part = pieceAt(pieces(s, [width, height]), [x, y]);
+  assert.ok(part, `the view's point ${x}, ${y} is not on the page`);
+  const cx = x - part[0] + part[4];
+  const cy = y - part[1] + part[5];
+  return [box.x + (cx * box.width) / width, box.y + (cy * box.height) / height];
 }
 
 async function tap(page, point) {
@@ -107,23 +112,22 @@ const button = (s, name) => centreOf(s.game.overlays.touch_controls.buttons[name
 
 // The centre of the tap target of one of `names`, as the dump places it.
 function target(s, ...names) {
-  if (Array.isArray(s.targets)) {
-    const found = s.targets.find((t) => names.includes(t.name));
-    assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
-    return [found.x + found.w / 2, found.y + found.h / 2];
-  }
-  return USUAL_TARGETS[names[0]];
+  assert.ok(Array.isArray(s.targets), 'the dump lists no tap targets');
+  const found = s.targets.find((t) => names.includes(t.name));
+  assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
+  return [found.x + found.w / 2, found.y + found.h / 2];
 }
 
-// A point of the view that no tap target and no visible touch button comes near (the first of
-// a few spots at the view's edges; in the usual layout the first is free on every menu).
-const SPOTS = [[300, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
+// A point of the view, shown on the page, that no tap target and no visible touch button comes
+// near: the first free one of a few spots at the view's and the centred column's edges.
+const SPOTS = [[300, 590], [270, 590], [880, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
 function besideEverything(s) {
-  const rects = (Array.isArray(s.targets) ? s.targets : []).map((t) => [t.x, t.y, t.w, t.h]);
+  const rects = s.targets.map((t) => [t.x, t.y, t.w, t.h]);
   const controls = s.game.overlays.touch_controls;
   if (controls.visible) rects.push(...Object.values(controls.buttons));
   const near = ([px, py], [x, y, w, h]) => px >= x - 8 && px < x + w + 8 && py >= y - 8 && py < y + h + 8;
-  const free = SPOTS.find((spot) => !rects.some((r) => near(spot, r)));
+  const shown = (spot) => !s.composition || pieceAt(s.composition.parts, spot);
+  const free = SPOTS.find((spot) => shown(spot) && !rects.some((r) => near(spot, r)));
   assert.ok(free, 'no free spot beside the buttons');
   return free;
 }
@@ -369,7 +373,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   }
 });
 
-for (const size of [PHONE, SMALL_PHONE]) {
+for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
   test(`at ${size.width} x ${size.height}: a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button`,
        { timeout: TEST_TIMEOUT }, async () => {
     const browser = await launch();
@@ -483,19 +487,30 @@ for (const size of [PHONE, SMALL_PHONE]) {
       assert.ok(!travelling(result.s));
 
       // A long press on it, the finger still but for a tremble: its name, level and hit points,
-      // and no walk.
-      s = await state(page);
-      const before = hero(s);
-      const e = living(s)[0];
-      const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
-      await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-      await tremble(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-      s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
-      await shot(page, 'look');
-      await lift(cdp);
-      await sleep(300);
-      s = await state(page);
-      assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      // and no walk. The slime may step off the cell while the finger is down (its turn comes
+      // every 10 s even while the hero stands still); then the cell is pressed again.
+      const slimeAt = (t) => [living(t)[0].pos_x, living(t)[0].pos_y];
+      let looked = null;
+      for (let tries = 0; tries < 3 && !looked; ++tries) {
+        s = await state(page);
+        const before = hero(s);
+        const e = living(s)[0];
+        const at = slimeAt(s);
+        const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
+        await touchDown(page, cdp, cellCentre(at));
+        await tremble(page, cdp, cellCentre(at));
+        const told = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer ||
+                                   !same(slimeAt(t), at), LOOK_MS + 2000);
+        if (told.game.message.text === answer) {
+          looked = told;
+          await shot(page, 'look');
+        }
+        await lift(cdp);
+        await sleep(300);
+        s = await state(page);
+        assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      }
+      assert.ok(looked, 'no answer to three long presses on the slime');
 
       // Into it by the pad, step by step, until the fight begins (it chases the hero now).
       for (let steps = 0; !inFight(s); ++steps) {

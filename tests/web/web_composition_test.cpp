@@ -55,16 +55,19 @@ TEST(WebComposition, ChoosesByTheLayoutAndTheButtons) {
     EXPECT_STREQ(composition.name(), "board");
     EXPECT_EQ(composition.canvas_size(), (Vec2{896, 608 + 128 + 1090}));
     EXPECT_FALSE(composition.update(upright, true, 0.0));
-    // A menu hides the buttons: only the centred column, across the canvas.
+    // A menu hides the buttons: only the centred column, across the canvas, in the middle
+    // of the board's height (1826 px at 896 wide, 1304 at 640).
     EXPECT_TRUE(composition.update(upright, false, 0.0));
     EXPECT_EQ(composition.kind(), Kind::COLUMN);
-    EXPECT_EQ(composition.canvas_size(), (Vec2{640, 608}));
+    EXPECT_EQ(composition.canvas_size(), (Vec2{640, 1304}));
     EXPECT_EQ(composition.offset(), -256);
+    EXPECT_EQ(composition.top(), 348);
     // Turned sideways: the whole view beside the touch column, and back.
     const Host::TouchLayout sideways{86.7, 16.7, 13.3, 256.4};
     EXPECT_TRUE(composition.update(sideways, true, 256.4));
     EXPECT_EQ(composition.kind(), Kind::VIEW);
     EXPECT_EQ(composition.offset(), 256.4);
+    EXPECT_EQ(composition.top(), 0);
     EXPECT_EQ(composition.canvas_size(), (Vec2{1152 + 256.4, 608}));
     EXPECT_TRUE(composition.update(upright, true, 0.0));
     EXPECT_EQ(composition.kind(), Kind::BOARD);
@@ -114,9 +117,13 @@ TEST(WebComposition, EveryPieceMapsBackExactly) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(composition.to_view(c.canvas), c.view);
     }
-    // The column and the whole view move by their offset.
+    // The column and the whole view move by their offset; above and below the column is
+    // outside the view.
     ASSERT_TRUE(composition.update(WebComposition::checked(UPRIGHT), false, 0.0));
-    EXPECT_EQ(composition.to_view({320, 250}), (Vec2{576, 250}));
+    EXPECT_EQ(composition.to_view({320, 348 + 250}), (Vec2{576, 250}));
+    EXPECT_EQ(composition.to_view({0, 348}), (Vec2{256, 0}));
+    EXPECT_LT(composition.to_view({320, 100}).y, 0);
+    EXPECT_GT(composition.to_view({320, 1200}).y, 608);
     ASSERT_TRUE(composition.update({86.7, 16.7, 13.3, 256.4}, true, 256.4));
     EXPECT_EQ(composition.to_view({256.4 + 576, 250}), (Vec2{576, 250}));
 }

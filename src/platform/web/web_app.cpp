@@ -72,7 +72,7 @@ void WebApp::_dump_own_state(nlohmann::json& out) const {
             parts.push_back({p.view.x, p.view.y, p.view.w, p.view.h, p.canvas.x, p.canvas.y});
     } else {
         const Vec2 size = _composition.canvas_size();
-        parts.push_back({-_composition.offset(), 0.0, size.x, size.y, 0.0, 0.0});
+        parts.push_back({-_composition.offset(), -_composition.top(), size.x, size.y, 0.0, 0.0});
     }
     out["composition"] = {{"name", _composition.name()}, {"parts", parts}};
 }
@@ -163,7 +163,7 @@ void WebApp::_present() {
         return;
     }
     mirethul_target_begin(0, 1);
-    _canvas.set_transform({_composition.offset(), 0.0}, 0.0);
+    _canvas.set_transform({_composition.offset(), _composition.top()}, 0.0);
     mirethul_target_draw(_screen_target);
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {

@@ -1,5 +1,8 @@
 #include "platform/web/web_composition.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game_config.h"
 
 Host::TouchLayout WebComposition::checked(const std::array<double, 6>& values) {
@@ -36,8 +39,14 @@ bool WebComposition::update(const Host::TouchLayout& layout, bool buttons_shown,
     _layout = layout;
     _offset = next_offset;
     _canvas_size = {VIEW_WIDTH + layout.left, VIEW_HEIGHT};
+    _top = 0.0;
     if (next == Kind::COLUMN) {
-        _canvas_size = {COLUMN_WIDTH, VIEW_HEIGHT};
+        // The board's room at the column's scale, in whole pixels.
+        const double board_height = VIEW_HEIGHT + STATISTICS_BAND + layout.below;
+        const double height =
+            std::max(VIEW_HEIGHT, std::floor(board_height * COLUMN_WIDTH / layout.below_width));
+        _canvas_size = {COLUMN_WIDTH, height};
+        _top = std::floor((height - VIEW_HEIGHT) / 2.0);
     } else if (next == Kind::BOARD) {
         using namespace GameConfig;
         const double dungeon = double(GAMEPLAY_WIDTH * TILE_SIZE);
@@ -73,7 +82,7 @@ const char* WebComposition::name() const {
 
 Vec2 WebComposition::to_view(const Vec2& p) const {
     if (_kind != Kind::BOARD)
-        return {p.x - _offset, p.y};
+        return {p.x - _offset, p.y - _top};
     for (const Part& part : _parts) {
         const Rect on_canvas{part.canvas.x, part.canvas.y, part.view.w, part.view.h};
         if (on_canvas.contains(p))

@@ -10,7 +10,8 @@
 // VIEW: the view whole, `offset` canvas px right of the canvas's left edge (a touch column
 // beside it in landscape). Upright: BOARD while the game's buttons show (the message row and
 // the dungeon, the sidebar's statistics in a band under them, then the area with every
-// button); COLUMN otherwise (the title, an overlay, a page), the view's centred column alone.
+// button); COLUMN otherwise (the title, an overlay, a page), the view's centred column alone,
+// in the middle of a canvas as tall as the board's.
 // Plain C++ (no browser calls), so it is tested natively.
 class WebComposition {
   public:
@@ -43,6 +44,9 @@ class WebComposition {
     const char* name() const;
     // The view's offset on the canvas in VIEW and COLUMN (0 for BOARD).
     double offset() const { return _offset; }
+    // How far down the canvas the view lies: COLUMN's canvas fills the window's height (a
+    // tap above or below the column is a tap outside the menu), with the column in the middle.
+    double top() const { return _top; }
     // The canvas in canvas px: BOARD's and COLUMN's own; VIEW's is the page's to choose.
     Vec2 canvas_size() const { return _canvas_size; }
     const std::array<Part, BOARD_PARTS>& board_parts() const { return _parts; }
@@ -56,6 +60,7 @@ class WebComposition {
     Kind _kind = Kind::VIEW;
     Host::TouchLayout _layout;
     double _offset = 0.0;
+    double _top = 0.0;
     Vec2 _canvas_size{VIEW_WIDTH, VIEW_HEIGHT};
     std::array<Part, BOARD_PARTS> _parts{};
 };
