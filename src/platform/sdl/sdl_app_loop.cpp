@@ -64,9 +64,31 @@ void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
     _canvas->reset_transform();
     _canvas->set_target_pixels(target ? nullptr : fill_pixels);
     _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
-    _screen->draw(*_canvas);
+    // Drawn through a record of its calls where the present wants to know what changed: the
+    // same calls reach the canvas as they come.
+    const bool recorded = _presenter->wants_screen_damage();
+    if (recorded) {
+        _paint_record->clear();
+        _screen->draw(*_paint_record);
+    } else {
+        _screen->draw(*_canvas);
+    }
     _canvas->end_pass();
     _canvas->set_target_pixels(nullptr);
+    _screen_damage.clear();
+    if (!recorded || !_last_paint_recorded) {
+        _screen_damage.add_everything();
+    } else {
+        Damage changed;
+        _paint_record->damage_since(*_last_paint_record, changed);
+        changed.snap({0.0, 0.0, double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)});
+        for (const Rect& r : changed)
+            _screen_damage.add(SDL_Rect{int(std::lround(r.x)), int(std::lround(r.y)),
+                                        int(std::lround(r.w)), int(std::lround(r.h))});
+    }
+    if (recorded)
+        _last_paint_record->swap(*_paint_record);
+    _last_paint_recorded = recorded;
 }
 
 void SdlApp::_paint_pending() {
@@ -92,6 +114,7 @@ void SdlApp::_layer_pass(size_t index, Layer& layer) {
     layer.draw(*_canvas);
     _canvas->end_pass();
     child.kept.forget();
+    ++child.paints;
     _pass_targeted = true;
 }
 
