@@ -27,6 +27,10 @@ async function open(browser, query) {
   await page.goto(server.url + query, { timeout: 60000 });
   await page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null &&
                              window.mirethul.module, null, { timeout: 60000 });
+  // The images that follow the first frame repaint everything when they come: all of them
+  // first, so that none arrives between the two pictures compared.
+  await page.waitForFunction(() => window.mirethul.images.every((image) => !image || image.source),
+                             null, { timeout: 60000 });
   return { page, errors };
 }
 
@@ -47,11 +51,20 @@ const keep = (page, name) => page.evaluate((key) => {
 const differ = (page, a, b) => page.evaluate(([x, y]) => {
   const one = window[x];
   const two = window[y];
+  const width = document.getElementById('view').width;
   let off = 0;
+  const box = [Infinity, Infinity, -1, -1];
   for (let i = 0; i < one.length; i += 4) {
-    if (one[i] !== two[i] || one[i + 1] !== two[i + 1] || one[i + 2] !== two[i + 2]) ++off;
+    if (one[i] === two[i] && one[i + 1] === two[i + 1] && one[i + 2] === two[i + 2]) continue;
+    ++off;
+    const px = (i / 4) % width;
+    const py = Math.floor(i / 4 / width);
+    box[0] = Math.min(box[0], px);
+    box[1] = Math.min(box[1], py);
+    box[2] = Math.max(box[2], px);
+    box[3] = Math.max(box[3], py);
   }
-  return { off, pixels: one.length / 4, same: one.length === two.length };
+  return { off, box, pixels: one.length / 4, same: one.length === two.length };
 }, [a, b]);
 
 const clips = (page) => page.evaluate(() => [window.mirethul.clips, window.mirethul.clipArea]);
@@ -73,7 +86,8 @@ async function compareWithFullRepaint(page, what) {
   await keep(page, 'full');
   const diff = await differ(page, 'damaged', 'full');
   assert.ok(diff.same, `${what}: the canvas changed size`);
-  assert.equal(diff.off, 0, `${what}: ${diff.off} pixels differ from a full repaint`);
+  assert.equal(diff.off, 0, `${what}: ${diff.off} pixels differ from a full repaint, ` +
+                            `within ${diff.box} (canvas pixels)`);
   return { perClip, pixels: diff.pixels };
 }
 
