@@ -34,8 +34,9 @@ void VictoryScreen::close() {
 
 Rect VictoryScreen::get_button_rect() const {
     if (Ui::is_touch_layout(_host)) {
+        // Higher than the wide button: the hint beneath it is taller in this layout.
         return Ui::touch_button_rects(
-                   1, _last_viewport_size.y - BUTTON_BOTTOM_MARGIN - Ui::TOUCH_TARGET)
+                   1, _last_viewport_size.y - TOUCH_BUTTON_BOTTOM_MARGIN - Ui::TOUCH_TARGET)
             .front();
     }
     return Ui::bottom_button_rects(_last_viewport_size, 1, 0.0, BUTTON_BOTTOM_MARGIN).front();

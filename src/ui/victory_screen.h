@@ -14,6 +14,7 @@
 class VictoryScreen : public Overlay {
   public:
     static constexpr double BUTTON_BOTTOM_MARGIN = 80.0;
+    static constexpr double TOUCH_BUTTON_BOTTOM_MARGIN = 100.0;
     static constexpr const char* BUTTON_LABEL = "QUIT TO TITLE";
 
     // `actions`: what it calls in the game; none until given here or by set_actions.

@@ -290,8 +290,9 @@ TEST_F(TouchScreensTest, ThePagesTextStaysInTheColumnWhereverItScrolls) {
                          listed);
             // No text runs into CLOSE.
             for (const DrawOp& op : canvas.ops) {
-                if (op.kind == DrawOp::TEXT && op.name != "CLOSE")
+                if (op.kind == DrawOp::TEXT && op.name != "CLOSE") {
                     EXPECT_FALSE(overlaps(op.rect, page->get_close_button_rect())) << op.name;
+                }
             }
         }
         page->close();

@@ -365,12 +365,20 @@ test('the page: offline from its service worker, a portrait hint, a message with
                                null, { timeout: 60000 });
     assert.equal((await state(page)).screen, 'title', 'no title without the server');
 
-    // Upright, the view still plays at the window's width and says to turn the device.
+    // Upright, the view still plays at the window's width and says to turn the device; a
+    // touch screen shows the title's centred column (640 view px wide) on a canvas as tall
+    // as the room under the hint, unstretched.
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    await waitFor(page, 'the title in the column', (t) => t.composition.name === 'column');
     const box = await page.locator('#view').boundingBox();
+    const canvasSize = await page.evaluate(() => [document.getElementById('view').width,
+                                                  document.getElementById('view').height]);
+    assert.equal(canvasSize[0], 640);
+    assert.ok(canvasSize[1] >= 608, `canvas ${canvasSize}`);
     assert.ok(Math.abs(box.width - 390) < 1, `view width ${box.width}`);
-    assert.ok(Math.abs(box.width / box.height - 1152 / 608) < 0.01);
+    assert.ok(Math.abs(box.width / box.height - canvasSize[0] / canvasSize[1]) < 0.01);
+    assert.ok(box.y + box.height <= 844 + 0.5, `the canvas runs off the window: ${JSON.stringify(box)}`);
     const scrolls = await page.evaluate(() => [document.documentElement.scrollHeight > innerHeight,
                                                 getComputedStyle(document.getElementById('view')).touchAction]);
     assert.deepEqual(scrolls, [false, 'none']);

@@ -24,16 +24,6 @@ const PAD = {
   up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0],
   up_left: [-1, -1], up_right: [1, -1], down_left: [-1, 1], down_right: [1, 1],
 };
-// Where the overlays' buttons lie in the usual layout, for a dump that does not name its tap
-// targets yet; the dump's own `targets` win whenever it has them.
-const USUAL_TARGETS = {
-  new_game: [576, 250], continue: [576, 250],
-  resume: [576, 224], save_game: [576, 344], quit_to_title: [576, 464], message_log: [150, 60],
-  open_chest: [576, 304], leave_it: [576, 424],
-  close: [576, 553],
-  leave: [501, 349], stay: [651, 349],
-};
-
 const server = servedPage();
 
 // ---- the page and its geometry ------------------------------------------------------------
@@ -107,19 +97,17 @@ const button = (s, name) => centreOf(s.game.overlays.touch_controls.buttons[name
 
 // The centre of the tap target of one of `names`, as the dump places it.
 function target(s, ...names) {
-  if (Array.isArray(s.targets)) {
-    const found = s.targets.find((t) => names.includes(t.name));
-    assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
-    return [found.x + found.w / 2, found.y + found.h / 2];
-  }
-  return USUAL_TARGETS[names[0]];
+  assert.ok(Array.isArray(s.targets), 'the dump lists no tap targets');
+  const found = s.targets.find((t) => names.includes(t.name));
+  assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
+  return [found.x + found.w / 2, found.y + found.h / 2];
 }
 
-// A point of the view that no tap target and no visible touch button comes near (the first of
-// a few spots at the view's edges; in the usual layout the first is free on every menu).
+// A point of the view that no tap target and no visible touch button comes near: the first free
+// one of a few spots at the view's edges.
 const SPOTS = [[300, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
 function besideEverything(s) {
-  const rects = (Array.isArray(s.targets) ? s.targets : []).map((t) => [t.x, t.y, t.w, t.h]);
+  const rects = s.targets.map((t) => [t.x, t.y, t.w, t.h]);
   const controls = s.game.overlays.touch_controls;
   if (controls.visible) rects.push(...Object.values(controls.buttons));
   const near = ([px, py], [x, y, w, h]) => px >= x - 8 && px < x + w + 8 && py >= y - 8 && py < y + h + 8;
@@ -483,19 +471,30 @@ for (const size of [PHONE, SMALL_PHONE]) {
       assert.ok(!travelling(result.s));
 
       // A long press on it, the finger still but for a tremble: its name, level and hit points,
-      // and no walk.
-      s = await state(page);
-      const before = hero(s);
-      const e = living(s)[0];
-      const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
-      await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-      await tremble(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-      s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
-      await shot(page, 'look');
-      await lift(cdp);
-      await sleep(300);
-      s = await state(page);
-      assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      // and no walk. The slime may step off the cell while the finger is down (its turn comes
+      // every 10 s even while the hero stands still); then the cell is pressed again.
+      const slimeAt = (t) => [living(t)[0].pos_x, living(t)[0].pos_y];
+      let looked = null;
+      for (let tries = 0; tries < 3 && !looked; ++tries) {
+        s = await state(page);
+        const before = hero(s);
+        const e = living(s)[0];
+        const at = slimeAt(s);
+        const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
+        await touchDown(page, cdp, cellCentre(at));
+        await tremble(page, cdp, cellCentre(at));
+        const told = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer ||
+                                   !same(slimeAt(t), at), LOOK_MS + 2000);
+        if (told.game.message.text === answer) {
+          looked = told;
+          await shot(page, 'look');
+        }
+        await lift(cdp);
+        await sleep(300);
+        s = await state(page);
+        assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      }
+      assert.ok(looked, 'no answer to three long presses on the slime');
 
       // Into it by the pad, step by step, until the fight begins (it chases the hero now).
       for (let steps = 0; !inFight(s); ++steps) {

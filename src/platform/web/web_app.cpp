@@ -77,7 +77,17 @@ void WebApp::_dump_own_state(nlohmann::json& out) const {
     out["display"] = {{"compositions", compose_count()},
                       {"presents", _present_count},
                       {"focused", _input.has_focus()}};
-    out["view_offset"] = _view_offset;
+    out["view_offset"] = _composition.offset();
+    // Where each piece of the view lies on the canvas: [view x, y, w, h, canvas x, y].
+    nlohmann::json parts = nlohmann::json::array();
+    if (_composition.kind() == WebComposition::Kind::BOARD) {
+        for (const WebComposition::Part& p : _composition.board_parts())
+            parts.push_back({p.view.x, p.view.y, p.view.w, p.view.h, p.canvas.x, p.canvas.y});
+    } else {
+        const Vec2 size = _composition.canvas_size();
+        parts.push_back({-_composition.offset(), -_composition.top(), size.x, size.y, 0.0, 0.0});
+    }
+    out["composition"] = {{"name", _composition.name()}, {"parts", parts}};
 }
 
 double WebApp::rest_seconds() const {
@@ -100,16 +110,9 @@ void WebApp::pointer_held(bool down) {
 }
 
 void WebApp::_take_touch_layout() {
-    double values[4] = {0.0, 0.0, 0.0, 0.0};
-    mirethul_touch_layout(values);
-    TouchLayout layout{values[0], values[1], values[2], values[3]};
-    // Only sizes a page can mean: anything else is the usual layout.
-    for (double v : values) {
-        if (!(v >= 0.0 && v <= 4.0 * VIEW_WIDTH))
-            layout = {};
-    }
-    if (layout.button <= 0.0)
-        layout = {};
+    std::array<double, 6> values{};
+    mirethul_touch_layout(values.data());
+    const TouchLayout layout = WebComposition::checked(values);
     bool in_column = false;
     for (const TouchButton* button : _buttons)
         in_column = in_column || button->position.x < 0.0;
@@ -119,6 +122,17 @@ void WebApp::_take_touch_layout() {
     _touch_layout = layout;
     _view_offset = offset;
     _view_dirty = true;
+}
+
+void WebApp::_compose() {
+    bool shown = false;
+    for (const TouchButton* button : _buttons)
+        shown = shown || button->visible;
+    if (!_composition.update(_touch_layout, shown, _view_offset))
+        return;
+    _view_dirty = true;
+    const Vec2 size = _composition.canvas_size();
+    mirethul_compose(static_cast<int>(_composition.kind()), size.x, size.y);
 }
 
 void WebApp::frame(double delta) {
@@ -133,6 +147,7 @@ void WebApp::frame(double delta) {
         _pointers_held = 0;  // a release outside the page never arrives
     _music.deliver_ends();
     update_screen(delta);
+    _compose();
     // A repaint that no input asked for (an animation, a timed change) waits for the
     // animation's next turn; a millisecond early is on time (a rest's wake-up is not exact).
     const bool animation_only = !_had_input && !_view_dirty &&
@@ -219,9 +234,12 @@ Damage WebApp::_present_damage() {
     Damage out;
     // The view lies at a fraction of a pixel on the canvas, sampled to the nearest: a pixel
     // more all round.
+    const Vec2 origin{_composition.offset(), _composition.top()};
     for (const Rect& r : _view_damage)
-        out.add({r.x + _view_offset - 1.0, r.y - 1.0, r.w + 2.0, r.h + 2.0});
-    out.snap({0.0, 0.0, 4.0 * VIEW_WIDTH, double(VIEW_HEIGHT)});
+        out.add({r.x + origin.x - 1.0, r.y + origin.y - 1.0, r.w + 2.0, r.h + 2.0});
+    const Vec2 canvas = _composition.canvas_size();
+    out.snap(
+        {0.0, 0.0, std::max(canvas.x, 4.0 * VIEW_WIDTH), std::max(canvas.y, 4.0 * VIEW_HEIGHT)});
     _view_damage.clear();
     return out;
 }
@@ -233,30 +251,33 @@ void WebApp::_present() {
     ++_present_count;
     const Damage damage = _present_damage();
     const bool whole = std::exchange(_view_full, false);
-    if (whole || !damage.empty()) {
-        _compose(whole ? nullptr : &damage);
-    }
+    if (_composition.kind() == WebComposition::Kind::BOARD)
+        _present_board();
+    else if (whole || !damage.empty())
+        _present_view(whole ? nullptr : &damage);
     if (!_first_frame_shown) {
         _first_frame_shown = true;
         mirethul_first_frame();
     }
 }
 
-void WebApp::_compose(const Damage* damage) {
+void WebApp::_present_view(const Damage* damage) {
     mirethul_target_begin(0, damage ? 0 : 1);
     if (damage) {
         _clip(*damage);
         _canvas.fill_rect(damage->bounds(), Colors::BLACK);
     }
-    _canvas.set_transform({_view_offset, 0.0}, 0.0);
+    const Vec2 origin{_composition.offset(), _composition.top()};
+    _canvas.set_transform(origin, 0.0);
     mirethul_target_draw(_screen_target);
     const std::vector<Hosted>& children = _hosted_children();
     for (size_t i = 0; i < children.size(); ++i) {
         const Hosted& child = children[i];
         if (child.button) {
             const Rect r = child.button->rect();
-            const bool met = !damage || damage->intersects({r.x + _view_offset - 1.0, r.y - 1.0,
-                                                            r.w + 2.0, r.h + 2.0});
+            const bool met =
+                !damage || damage->intersects(
+                               {r.x + origin.x - 1.0, r.y + origin.y - 1.0, r.w + 2.0, r.h + 2.0});
             if (met && child.button->visible && child.button->texture)
                 _canvas.draw_texture_rect(child.button->texture, r, child.button->modulate);
         } else if (child.layer->visible) {
@@ -265,4 +286,38 @@ void WebApp::_compose(const Damage* damage) {
     }
     if (damage)
         mirethul_clip(nullptr, 0);
+}
+
+// The pieces of the screen's and each layer's picture, 1:1, and the buttons in their area:
+// always whole (its pieces lie apart on the canvas).
+void WebApp::_present_board() {
+    mirethul_target_begin(0, 1);
+    _canvas.reset_transform();
+    const auto& parts = _composition.board_parts();
+    const WebComposition::Part& area = _composition.button_area();
+    // The band of statistics on the view's own background, as the sidebar shows them.
+    mirethul_fill_rect(0.0, WebComposition::VIEW_HEIGHT, area.view.w,
+                       WebComposition::STATISTICS_BAND, 0.05, 0.05, 0.07, 1.0);
+    auto draw_parts = [&parts](int target) {
+        for (size_t p = 0; p + 1 < parts.size(); ++p) {
+            const WebComposition::Part& part = parts[p];
+            mirethul_target_draw_part(target, part.view.x, part.view.y, part.view.w, part.view.h,
+                                      part.canvas.x, part.canvas.y);
+        }
+    };
+    draw_parts(_screen_target);
+    const std::vector<Hosted>& children = _hosted_children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Hosted& child = children[i];
+        if (child.button) {
+            if (child.button->visible && child.button->texture) {
+                _canvas.set_transform(area.canvas - Vec2{area.view.x, area.view.y}, 0.0);
+                _canvas.draw_texture_rect(child.button->texture, child.button->rect(),
+                                          child.button->modulate);
+                _canvas.reset_transform();
+            }
+        } else if (child.layer->visible) {
+            draw_parts(_targets[i]);
+        }
+    }
 }

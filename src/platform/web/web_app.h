@@ -12,6 +12,7 @@
 #include "platform/key_bindings.h"
 #include "platform/screen_host.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_composition.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_music.h"
 #include "platform/web/web_music_level.h"
@@ -49,10 +50,13 @@ class WebApp : public ScreenHost {
     Vec2 view_size() const override { return {VIEW_WIDTH, VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _input.pointer(); }
     TouchLayout touch_layout() const override { return _touch_layout; }
-    // Where the view lies on the page's canvas: right of the touch column while the screen has
-    // buttons in it, centred in the canvas otherwise (the title). Pointers arrive in canvas
-    // pixels and are moved by it.
+    // Where the whole view lies on a landscape canvas: right of the touch column while the
+    // screen has buttons in it, centred in the canvas otherwise (the title). Pointers arrive
+    // in canvas pixels and are moved by it (upright, by the composition's pieces).
     double view_offset() const { return _view_offset; }
+    // A point on the page's canvas (canvas pixels) in view pixels, through the composition.
+    Vec2 to_view(const Vec2& canvas_point) const { return _composition.to_view(canvas_point); }
+    const WebComposition& composition() const { return _composition; }
     const Input& input() const override { return _input.input(); }
     Resources& resources() override { return _resources; }
     DataDir& data_dir() override { return _data_dir; }
@@ -71,12 +75,15 @@ class WebApp : public ScreenHost {
     // What a present composes again, on the page's canvas: the view's damage and the buttons
     // that changed; empty when nothing did.
     Damage _present_damage();
-    // Composes the page's canvas inside `damage`, or all of it when null.
-    void _compose(const Damage* damage);
+    // Composes the whole view on the page's canvas inside `damage`, or all of it when null.
+    void _present_view(const Damage* damage);
     // Keeps the current target's drawing inside the damage.
     static void _clip(const Damage& damage);
     void _apply_music_level();
     void _take_touch_layout();
+    // Picks the composition for what the screen shows now and tells the page its canvas.
+    void _compose();
+    void _present_board();
     // ScreenHost: the back end's own keys, the desktop's music and display and the page's
     // view offset.
     void _dump_own_state(nlohmann::json& out) const override;
@@ -113,6 +120,7 @@ class WebApp : public ScreenHost {
     int _screen_target = -1;
     TouchLayout _touch_layout;
     double _view_offset = 0.0;
+    WebComposition _composition;
     // Each child's kept picture (a layer's; -1 for a button), in attach order.
     std::vector<int> _targets;
 

@@ -112,14 +112,14 @@ EMSCRIPTEN_KEEPALIVE void mirethul_key(int down, const char* name, int repeat, i
         g_app->web_input().key_up(name);
 }
 
-// View pixels; `id` is the finger's (or the mouse button's) number, `dy` the wheel's sign.
+// Canvas pixels; `id` is the finger's (or the mouse button's) number, `dy` the wheel's sign.
 EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y, double dx,
                                            double dy) {
     if (!g_app)
         return;
     wake();
     WebInput& input = g_app->web_input();
-    Vec2 point{x - g_app->view_offset(), y};
+    Vec2 point = g_app->to_view({x, y});
     if (kind == MOUSE_DOWN || kind == FINGER_DOWN)
         g_app->pointer_held(true);
     else if (kind == MOUSE_UP || kind == FINGER_UP || kind == FINGER_CANCEL)
