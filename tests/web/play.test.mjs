@@ -1,8 +1,9 @@
 // Playing the page by touch alone on a phone held sideways (844 x 390): a floor walked to its
-// stairs by taps on its cells; and, there and on a smaller phone (740 x 360), a monster looked
-// at by a long press and fled from by ACT, and every menu opened by its own button. Each tap is
-// planned from the game's state dump, as a player plans from the screen; the floors come from
-// fixed seeds and saves planted in the page's storage, so no run depends on the clock.
+// stairs by taps on its cells; and there, on a smaller phone (740 x 360) and on the first held
+// upright (390 x 844), a monster looked at by a long press and fled from by ACT, and every menu
+// opened by its own button. Each tap is planned from the game's state dump, as a player plans
+// from the screen; the floors come from fixed seeds and saves planted in the page's storage, so
+// no run depends on the clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -10,9 +11,10 @@ import { launch } from './browser.mjs';
 import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
-// Phones held sideways: the usual one, and a small one.
+// Phones held sideways, the usual one and a small one, and the usual one upright.
 const PHONE = { width: 844, height: 390 };
 const SMALL_PHONE = { width: 740, height: 360 };
+const UPRIGHT = { width: 390, height: 844 };
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const TILE = 32;
 // The dungeon area's cells that a tap walks to (the message row and the bottom row excluded).
@@ -43,14 +45,27 @@ const firstFrame = (page) =>
   page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null, null,
                        { timeout: 60000 });
 
+// Where each piece of the view lies on the canvas, as [view x, y, w, h, canvas x, y] (held
+// upright, the dungeon, the statistics and the buttons are separate pieces).
+function pieces(s, canvasSize) {
+  if (s.composition) return s.composition.parts;
+  return [[-(s.view_offset || 0), 0, canvasSize[0], canvasSize[1], 0, 0]];
+}
+const pieceAt = (parts, [x, y]) =>
+  parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph);
+
 // Page coordinates of a view pixel: the canvas's box, its pixels and where the view lies in it.
 async function toPage(page, [x, y]) {
   const box = await page.locator('#view').boundingBox();
-  const [width, height, offset] = await page.evaluate(() => {
+  const [width, height, s] = await page.evaluate(() => {
     const canvas = document.getElementById('view');
-    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state()).view_offset || 0];
+    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state())];
   });
-  return [box.x + ((x + offset) * box.width) / width, box.y + (y * box.height) / height];
+  const part = pieceAt(pieces(s, [width, height]), [x, y]);
+  assert.ok(part, `the view's point ${x}, ${y} is not on the page`);
+  const cx = x - part[0] + part[4];
+  const cy = y - part[1] + part[5];
+  return [box.x + (cx * box.width) / width, box.y + (cy * box.height) / height];
 }
 
 async function tap(page, point) {
@@ -103,15 +118,16 @@ function target(s, ...names) {
   return [found.x + found.w / 2, found.y + found.h / 2];
 }
 
-// A point of the view that no tap target and no visible touch button comes near: the first free
-// one of a few spots at the view's edges.
-const SPOTS = [[300, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
+// A point of the view, shown on the page, that no tap target and no visible touch button comes
+// near: the first free one of a few spots at the view's and the centred column's edges.
+const SPOTS = [[300, 590], [270, 590], [880, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
 function besideEverything(s) {
   const rects = s.targets.map((t) => [t.x, t.y, t.w, t.h]);
   const controls = s.game.overlays.touch_controls;
   if (controls.visible) rects.push(...Object.values(controls.buttons));
   const near = ([px, py], [x, y, w, h]) => px >= x - 8 && px < x + w + 8 && py >= y - 8 && py < y + h + 8;
-  const free = SPOTS.find((spot) => !rects.some((r) => near(spot, r)));
+  const shown = (spot) => !s.composition || pieceAt(s.composition.parts, spot);
+  const free = SPOTS.find((spot) => shown(spot) && !rects.some((r) => near(spot, r)));
   assert.ok(free, 'no free spot beside the buttons');
   return free;
 }
@@ -357,7 +373,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   }
 });
 
-for (const size of [PHONE, SMALL_PHONE]) {
+for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
   test(`at ${size.width} x ${size.height}: a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button`,
        { timeout: TEST_TIMEOUT }, async () => {
     const browser = await launch();
