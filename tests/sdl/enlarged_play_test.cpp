@@ -1,6 +1,6 @@
-// Fullscreen play on the window's own pixels: each present reads back and enlarges only what the
-// screen's repaint changed, and after every step the window still shows the whole view exactly as
-// SDL enlarges it.
+// Fullscreen play on the window's own pixels: each repaint draws again, and each present reads
+// back and enlarges, only what the screen's calls changed; after every step the window still
+// shows the whole view exactly as SDL enlarges it, and the view is what a whole repaint gives.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -56,10 +56,38 @@ class EnlargedPlayTest : public ::testing::Test {
         for (int i = 0; i < 30 && app->present_count() == before; ++i)
             frames(1);
     }
+    int fit_w() {
+        int w = 0;
+        SDL_GetWindowSize(app->window(), &w, nullptr);
+        return w;
+    }
+    int fit_h() {
+        int h = 0;
+        SDL_GetWindowSize(app->window(), nullptr, &h);
+        return h;
+    }
     void press(SDL_Keycode key) {
         app->translator().key_down(key, false);
         frames(1);
         app->translator().key_up(key);
+    }
+    // The view as the screenshot reads it (ARGB8888); empty when it cannot be had.
+    std::vector<Uint32> screenshot() {
+        std::string error;
+        const std::string path = folder.file("again.png");
+        if (!app->save_screenshot(path, error))
+            return {};
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        SDL_Surface* view =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        std::vector<Uint32> pixels;
+        if (view && view->pitch == VIEW_W * 4) {
+            const auto* p = static_cast<const Uint32*>(view->pixels);
+            pixels.assign(p, p + VIEW_W * VIEW_H);
+        }
+        SDL_FreeSurface(view);
+        return pixels;
     }
     // Pixels of the window unlike a screenshot of the view enlarged by SDL as the renderer
     // would (through the fit's whole factor), with black bars around it; -1 when not read.
@@ -150,6 +178,18 @@ TEST_F(EnlargedPlayTest, EveryPresentShowsTheWholeViewAfterEachChange) {
             EXPECT_GT(app->view_pixels_read(), 0U);
             EXPECT_LT(app->view_pixels_read(), size_t(VIEW_W * VIEW_H / 4));
         }
+        // The same moment painted whole: a refit has the screen painted again from nothing.
+        const std::vector<Uint32> drawn_by_parts = screenshot();
+        app->refit({double(fit_w()), double(fit_h())}, {double(fit_w()), double(fit_h())});
+        app->request_redraw();
+        const std::vector<Uint32> drawn_whole = screenshot();
+        ASSERT_EQ(drawn_by_parts.size(), size_t(VIEW_W * VIEW_H));
+        int unlike = 0;
+        for (size_t i = 0; i < drawn_whole.size(); ++i)
+            unlike += (drawn_by_parts[i] & 0xFFFFFFU) != (drawn_whole[i] & 0xFFFFFFU);
+        EXPECT_EQ(unlike, 0);
+        // The refit's whole present comes before the next step's change.
+        until_presented();
     }
     EXPECT_EQ(app->state()["screen"], "game");
 }

@@ -62,6 +62,9 @@ class PresentStrategy {
     // Whether it uses what each paint of the screen changed (ScreenPainter::screen_damage);
     // where it does not, the calls are not recorded.
     virtual bool wants_screen_damage() const { return false; }
+    // Whether the screen's own picture still holds its last paint, so that the next paint need
+    // only draw what changed there.
+    virtual bool screen_picture_kept() const { return false; }
     // The screen's last picture lies where the next present cannot use it: paint it again.
     virtual bool screen_stale() const = 0;
     // The view onto the window, shown.

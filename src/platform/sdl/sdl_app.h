@@ -118,6 +118,12 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     bool has_screen() const override { return _screen != nullptr; }
     void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) override;
     const ViewDamage& screen_damage() const override { return _screen_damage; }
+    // The recorded paint drawn onto the target where `changed`, clipped to it, when that gives
+    // the pixels a whole paint would; else all of it.
+    void _draw_changed(const Damage& changed);
+    // Whether every call that meets `changed` draws the same pixels clipped as unclipped: no
+    // scaled or turned images, no turned shapes.
+    bool _clips_exactly(const Damage& changed) const;
     void _present();
     // ScreenHost
     void _screen_pass() override;
@@ -165,6 +171,7 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     std::unique_ptr<DrawRecord> _paint_record;
     std::unique_ptr<DrawRecord> _last_paint_record;
     bool _last_paint_recorded = false;
+    SDL_Texture* _last_paint_target = nullptr;
     ViewDamage _screen_damage{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
 
     bool _animation_requested = false;  // in this frame's update

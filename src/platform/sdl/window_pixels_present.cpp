@@ -50,6 +50,8 @@ void WindowPixelsPresent::refit(const ViewFit& fit, Vec2 output) {
     // The window's surface is made again at its new size; a window asking for its picture
     // again gets all of it.
     _window_holds_view = false;
+    // And the screen is painted whole again.
+    _screen_kept = false;
     _scaler.set_sizes(VIEW_W, VIEW_H, int(fit.dest.w), int(fit.dest.h),
                       fit.prescale > 0 ? fit.prescale : 1);
 }
@@ -61,6 +63,7 @@ void WindowPixelsPresent::_screen_painted(const ScreenPainter& painter, bool win
         _damage.add_everything();
     else
         _damage.add(painter.screen_damage());
+    _screen_kept = !window;
 }
 
 void WindowPixelsPresent::present(ScreenPainter& painter) {

@@ -22,6 +22,7 @@ class WindowPixelsPresent : public FlatPresent {
     // Enlarged, only what changed is read back.
     bool wants_screen_damage() const override { return !_one_to_one(); }
     size_t view_pixels_read() const override { return _pixels_read; }
+    bool screen_picture_kept() const override { return _screen_kept; }
 
     // Whether `renderer` draws into `window`'s own surface: two colours drawn into a corner are
     // found in that surface's memory.
@@ -69,4 +70,6 @@ class WindowPixelsPresent : public FlatPresent {
     std::vector<ChildSeen> _children_seen;
     bool _window_holds_view = false;  // the window's pixels show `_view`, enlarged
     size_t _pixels_read = 0;          // by the last enlarged present
+    // The screen's picture holds its last paint (none went to the window since, no refit).
+    bool _screen_kept = false;
 };
