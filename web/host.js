@@ -72,8 +72,12 @@
     constructor(canvas, files, images) {
       this.canvas = canvas;
       this.files = files;
-      this.targets = [{ canvas, ctx: context(canvas, true), transparent: false }];
-      this.ctx = this.targets[0].ctx;
+      this.targets = [{ canvas, ctx: context(canvas, true), transparent: false, clipped: false }];
+      this.target = this.targets[0];
+      this.ctx = this.target.ctx;
+      // Frames drawn inside a clip (only what changed), and the pixels they covered.
+      this.clips = 0;
+      this.clipArea = 0;
       this.rotation = 0;
       this.images = [];
       this.imageIds = new Map();
@@ -265,7 +269,7 @@
     // ---- drawing targets -----------------------------------------------------------------
     targetCreate(transparent) {
       const canvas = makeCanvas(VIEW_W, VIEW_H);
-      const target = { canvas, ctx: context(canvas, !transparent), transparent };
+      const target = { canvas, ctx: context(canvas, !transparent), transparent, clipped: false };
       const free = this.targets.indexOf(null);
       if (free > 0) {
         this.targets[free] = target;
@@ -280,6 +284,7 @@
     targetBegin(id, clear) {
       const target = this.targets[id];
       if (!target) return;
+      this.target = target;
       this.ctx = target.ctx;
       this.fillStyle = '';
       this.setTransform(0, 0, 0);
@@ -297,6 +302,31 @@
       const target = this.targets[id];
       if (!target) return;
       this.ctx.drawImage(target.canvas, 0, 0);
+    }
+    // Drawing on the current target keeps inside the rectangles (x, y, w, h, whole target
+    // pixels, so edges are exact) until the next call; none lifts the clip.
+    clip(rects) {
+      const target = this.target;
+      const ctx = this.ctx;
+      if (target.clipped) {
+        ctx.restore();
+        target.clipped = false;
+        ctx.mirethulFont = undefined;  // the restored font is not the one kept beside it
+      }
+      if (rects && rects.length >= 4) {
+        ctx.save();
+        target.clipped = true;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        for (let i = 0; i + 3 < rects.length; i += 4) {
+          ctx.rect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+          this.clipArea += rects[i + 2] * rects[i + 3];
+        }
+        ctx.clip();
+        ++this.clips;
+      }
+      this.fillStyle = '';
+      this.setTransform(0, 0, 0);
     }
     targetDrawPart(id, sx, sy, sw, sh, dx, dy) {
       const target = this.targets[id];
@@ -618,7 +648,12 @@
       }
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.audio = new AudioContext();
+      // Music only: the larger buffers of a playback context wake the audio threads less often.
+      try {
+        this.audio = new AudioContext({ latencyHint: 'playback' });
+      } catch (e) {
+        this.audio = new AudioContext();
+      }
       this.audio.resume().then(() => this._startWanted());
       for (const [path, bytes] of this.musicData) this._decode(path, bytes);
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -340,6 +341,7 @@ TEST(ProbeMemory, OnlyItsOwnTextIsBelieved) {
 // (the tests' offscreen one), it says so rather than guessing, and the game decides as it
 // would without a probe.
 TEST(GpuProbe, TheRealProbeSaysWhenItCannotTell) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     GpuProbe probe;
     ASSERT_TRUE(probe.start());
     EXPECT_EQ(probe.answer(), Answer::UNTOLD);

@@ -31,9 +31,11 @@ int keep_only(int fd) {
     return fd;
 }
 
-[[noreturn]] void run_child(int fd, GpuProbe::Body body) {
-    // Dies with the game: a child left behind must not outlive it.
+[[noreturn]] void run_child(int fd, GpuProbe::Body body, pid_t parent) {
+    // Dies with the game: a child left behind must not outlive it, nor start after it ended.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(0);
     fd = keep_only(fd);
     std::optional<GpuProbe::Answer> answer = body();
     if (answer) {
@@ -56,6 +58,7 @@ GpuProbe::~GpuProbe() {
 bool GpuProbe::start(Body body, std::chrono::milliseconds limit) {
     if (_pid > 0 || _done)
         return false;
+    const pid_t parent = ::getpid();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -67,7 +70,7 @@ bool GpuProbe::start(Body body, std::chrono::milliseconds limit) {
     }
     if (pid == 0) {
         ::close(fds[0]);
-        run_child(fds[1], body);
+        run_child(fds[1], body, parent);
     }
     ::close(fds[1]);
     _pid = pid;

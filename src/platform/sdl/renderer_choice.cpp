@@ -32,7 +32,6 @@ bool renders_on_cpu(SDL_Renderer* renderer) {
 }
 
 namespace {
-// Whether `folder` holds an entry whose name begins with `prefix`.
 // The choice prepared before SDL started; the child it may wait for is ended with the process.
 ProbedChoice& prepared() {
     static ProbedChoice choice;
@@ -58,6 +57,7 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+// Whether `folder` holds an entry whose name begins with `prefix`.
 bool has_entry(const std::string& folder, std::string_view prefix) {
     DIR* dir = opendir(folder.c_str());
     if (!dir)

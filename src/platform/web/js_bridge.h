@@ -12,6 +12,10 @@ void mirethul_target_release(int target);
 void mirethul_target_begin(int target, int clear);
 // Copies a kept picture onto the current target at the view's origin.
 void mirethul_target_draw(int target);
+// Drawing on the current target keeps inside `count` rectangles (x, y, w, h each, target
+// pixels, whole) until the next call; 0 rectangles lift the clip. Either way the transform is
+// reset.
+void mirethul_clip(const double* rects, int count);
 // Copies the piece (sx, sy, sw, sh) of a kept picture, unscaled, to (dx, dy) of the current
 // target.
 void mirethul_target_draw_part(int target, double sx, double sy, double sw, double sh, double dx,

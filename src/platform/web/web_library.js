@@ -16,6 +16,9 @@ var MirethulLibrary = {
   mirethul_target_release: function (id) { Module.host.targetRelease(id); },
   mirethul_target_begin: function (id, clear) { Module.host.targetBegin(id, !!clear); },
   mirethul_target_draw: function (id) { Module.host.targetDraw(id); },
+  mirethul_clip: function (rects, count) {
+    Module.host.clip(count > 0 ? HEAPF64.subarray(rects >> 3, (rects >> 3) + 4 * count) : null);
+  },
   mirethul_target_draw_part: function (id, sx, sy, sw, sh, dx, dy) {
     Module.host.targetDrawPart(id, sx, sy, sw, sh, dx, dy);
   },
