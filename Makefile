@@ -10,7 +10,7 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 
 .PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format format-check \
 	clean web \
-	serve-web test-web measure-web
+	serve-web test-web measure-web lighthouse
 
 all: build
 
@@ -102,6 +102,11 @@ test-web: web
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)
+
+# Lighthouse's mobile run against the served build in Debian's Chromium, RUNS times (a
+# measurement that moves with the machine's load, so not part of make test).
+lighthouse: web
+	node scripts/lighthouse.mjs $(WEB_OUT) $(or $(RUNS),3)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
