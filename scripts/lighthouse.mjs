@@ -5,6 +5,7 @@
 // four category scores, the timings, and every audit that fails; then what the browser itself
 // reads from the manifest: installability, and whether the maskable icon keeps its art inside
 // the safe zone (the circle of 40% of its width around the centre).
+// Each run's whole report goes to build/lighthouse/run-N.json beside the build folder.
 //   node scripts/lighthouse.mjs [BUILD_WEB_DIR] [RUNS]
 import fs from 'node:fs';
 import os from 'node:os';
@@ -133,11 +134,12 @@ async function manifestCheck(url, browser) {
   }
 }
 
-function report(run, lhr) {
+// The machine's load beside each run: the simulated timings scale what the browser took here.
+function report(run, lhr, load) {
   const line = Object.values(lhr.categories)
     .map((category) => `${category.title} ${Math.round(category.score * 100)}`).join(', ');
   console.log(`run ${run} (Lighthouse ${lhr.lighthouseVersion}, ${lhr.configSettings.formFactor}, ` +
-              `${lhr.configSettings.throttlingMethod} throttling): ${line}`);
+              `${lhr.configSettings.throttlingMethod} throttling, load average ${load}): ${line}`);
   console.log('  ' + METRICS.map((id) => `${lhr.audits[id].title} ${lhr.audits[id].displayValue}`)
     .join(', '));
   for (const warning of lhr.runWarnings) console.log(`  warning: ${warning}`);
@@ -172,12 +174,17 @@ function reportManifest(check) {
   }
 }
 
+const reports = path.join(path.dirname(root), 'lighthouse');
+fs.mkdirSync(reports, { recursive: true });
 const server = await serve(root);
 const scores = [];
 try {
   for (let run = 1; run <= runs; ++run) {
     // A fresh browser and profile each run, so no run starts warm from the one before.
-    scores.push(report(run, await withBrowser((browser) => measure(server.url, browser))));
+    const load = os.loadavg()[0].toFixed(1);
+    const lhr = await withBrowser((browser) => measure(server.url, browser));
+    fs.writeFileSync(path.join(reports, `run-${run}.json`), JSON.stringify(lhr, null, 1));
+    scores.push(report(run, lhr, load));
   }
   reportManifest(await withBrowser((browser) => manifestCheck(server.url, browser)));
 } finally {

@@ -22,8 +22,9 @@
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
-  // Rows of a painted picture per task: a few milliseconds each.
-  const PAINT_ROWS = 16;
+  // A painted picture goes a row at a time for this long a task, then lets the page run: a
+  // phone four times slower than this budget's machine still keeps each task short.
+  const PAINT_BUDGET_MS = 4;
   // Every button of the standard gamepad layout; the game's one pad table decides what each does.
   const PAD_BUTTONS = [...Array(16).keys()];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
@@ -365,8 +366,8 @@
       const pixels = new ImageData(new Uint8ClampedArray(rgba), image.w, rows);
       image.painting.getContext('2d').putImageData(pixels, 0, y);
     }
-    // Paints `path` with the game's own painter, a few rows a task so that no frame waits,
-    // and shows it whole once done.
+    // Paints `path` with the game's own painter, rows for a few milliseconds a task so that
+    // no frame or tap waits, and shows it whole once done.
     paintImage(path) {
       const id = this.imageIds.get(path);
       const image = id === undefined ? null : this.images[id];
@@ -375,11 +376,14 @@
       let y = 0;
       const step = () => {
         if (this.images[id] !== image) return;
-        if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, PAINT_ROWS)) {
-          image.painting = null;
-          return;
-        }
-        y += PAINT_ROWS;
+        const start = performance.now();
+        do {
+          if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, 1)) {
+            image.painting = null;
+            return;
+          }
+          ++y;
+        } while (y < image.h && performance.now() - start < PAINT_BUDGET_MS);
         if (y < image.h) {
           setTimeout(step, 0);
           return;
