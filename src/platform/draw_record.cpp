@@ -75,6 +75,8 @@ void DrawRecord::fill_rect(const Rect& rect, const Color& color) {
     c.color = color;
     c.bounds = _placed(grown(rect, MARGIN), c);
     c.bounds_known = true;
+    if (_forward)
+        _forward->fill_rect(rect, color);
 }
 
 void DrawRecord::draw_rect_outline(const Rect& rect, const Color& color, double width) {
@@ -84,6 +86,8 @@ void DrawRecord::draw_rect_outline(const Rect& rect, const Color& color, double 
     c.width = width;
     c.bounds = _placed(grown(rect, MARGIN), c);
     c.bounds_known = true;
+    if (_forward)
+        _forward->draw_rect_outline(rect, color, width);
 }
 
 void DrawRecord::draw_line(const Vec2& from, const Vec2& to, const Color& color, double width) {
@@ -96,6 +100,8 @@ void DrawRecord::draw_line(const Vec2& from, const Vec2& to, const Color& color,
                     std::abs(to.y - from.y)};
     c.bounds = _placed(grown(span, std::abs(width) / 2.0 + MARGIN), c);
     c.bounds_known = true;
+    if (_forward)
+        _forward->draw_line(from, to, color, width);
 }
 
 void DrawRecord::draw_texture(const Texture& texture, const Vec2& position) {
@@ -106,6 +112,8 @@ void DrawRecord::draw_texture(const Texture& texture, const Vec2& position) {
     c.color = Colors::WHITE;
     c.bounds = _placed(grown(c.rect, MARGIN), c);
     c.bounds_known = true;
+    if (_forward)
+        _forward->draw_texture(texture, position);
 }
 
 void DrawRecord::draw_texture_rect(const Texture& texture, const Rect& dest,
@@ -116,16 +124,22 @@ void DrawRecord::draw_texture_rect(const Texture& texture, const Rect& dest,
     c.color = modulate;
     c.bounds = _placed(grown(dest, MARGIN), c);
     c.bounds_known = true;
+    if (_forward)
+        _forward->draw_texture_rect(texture, dest, modulate);
 }
 
 void DrawRecord::set_transform(const Vec2& translation, double rotation) {
     _translation = translation;
     _rotation = rotation;
+    if (_forward)
+        _forward->set_transform(translation, rotation);
 }
 
 void DrawRecord::reset_transform() {
     _translation = {};
     _rotation = 0.0;
+    if (_forward)
+        _forward->reset_transform();
 }
 
 void DrawRecord::draw_text(const Font& font, std::string_view text, const Vec2& baseline, int size,
@@ -138,6 +152,8 @@ void DrawRecord::draw_text(const Font& font, std::string_view text, const Vec2& 
     c.text_begin = static_cast<uint32_t>(_text.size());
     c.text_length = static_cast<uint32_t>(text.size());
     _text.append(text);
+    if (_forward)
+        _forward->draw_text(font, text, baseline, size, color);
 }
 
 Vec2 DrawRecord::measure_text(const Font& font, std::string_view text, int size) {

@@ -44,6 +44,9 @@ class DrawRecord : public Canvas {
 
     // Forgets the calls (keeping their room) and starts again without a transform.
     void clear();
+    // Every call recorded from now on is also drawn on `target` as it comes (null: none), for a
+    // back end that paints the whole pass anyway and only wants to know what changed.
+    void forward_to(Canvas* target) { _forward = target; }
     size_t size() const { return _commands.size(); }
     const Command& operator[](size_t index) const { return _commands[index]; }
     std::string_view text_of(const Command& command) const;
@@ -53,7 +56,8 @@ class DrawRecord : public Canvas {
 
     // Adds to `out` the pixels where drawing this record gives a different picture from drawing
     // `before`: calls are matched from both ends, and those in between that are not the same
-    // call add where each can draw. Either record may be empty.
+    // call add where each can draw. Either record may be empty; where the last picture is not
+    // known, the caller damages the whole view instead.
     void damage_since(DrawRecord& before, Damage& out);
     // Draws onto `target` the calls that can touch `damage`, under their transforms; the target
     // starts and ends without one. The caller clips to the damage.
@@ -92,6 +96,7 @@ class DrawRecord : public Canvas {
     Rect _placed(const Rect& local, const Command& command) const;
 
     Canvas& _measurer;
+    Canvas* _forward = nullptr;
     std::vector<Command> _commands;
     std::string _text;
     Vec2 _translation;

@@ -332,6 +332,19 @@ TEST(DrawRecordTest, SteadyPassesKeepTheirRoom) {
     EXPECT_EQ(last.text_of(last[3]), "pulse");
 }
 
+// A record that forwards draws every call on the real canvas as it records it.
+TEST(DrawRecordTest, ForwardedCallsReachTheCanvasAsRecorded) {
+    for (const Case& test : cases()) {
+        SCOPED_TRACE(test.name);
+        PixelCanvas canvas;
+        DrawRecord record(canvas);
+        record.forward_to(&canvas);
+        test.after(record);
+        EXPECT_TRUE(canvas.pixels == full_paint(test.after));
+        EXPECT_GT(record.size(), 0u);
+    }
+}
+
 TEST(DamageTest, PartsJoinAndSnap) {
     struct Step {
         const char* name;

@@ -49,6 +49,8 @@ json slime_at(Cell cell) {
 
 struct Floor {
     Cell hero;
+    Cell stairs;
+    Cell temple;
     std::vector<Cell> walkable;
     std::map<std::pair<int64_t, int64_t>, int> steps;  // eight-way steps from the hero
 };
@@ -61,6 +63,8 @@ Floor read_floor(const std::string& data_dir) {
     probe.quit();
     Floor floor;
     floor.hero = hero_cell(state);
+    floor.stairs = cell_of(state["game"]["floor"]["stairs_pos"]);
+    floor.temple = cell_of(state["game"]["floor"]["temple_pos"]);
     for (const json& pair : state["game"]["floor"]["walkable_tiles"])
         floor.walkable.push_back(cell_of(pair));
     std::deque<Cell> open{floor.hero};
@@ -103,6 +107,9 @@ class TravelFlowTest : public testing::Test {
         }
         ADD_FAILURE() << "no cell " << at_least << " steps away";
         return floor.hero;
+    }
+    bool is_walkable(Cell c) const {
+        return std::find(floor.walkable.begin(), floor.walkable.end(), c) != floor.walkable.end();
     }
     TempFolder folder;
     Floor floor;
@@ -174,6 +181,71 @@ TEST_F(TravelFlowTest, AMonsterComingIntoSightStopsTheWalk) {
     EXPECT_EQ(told["game"]["message"]["text"].get<std::string>().rfind("Slime, level 1, HP", 0), 0u)
         << told["game"]["message"]["text"];
     game.send("screenshot " + shot_path(folder, "travel-look.png"));
+    EXPECT_EQ(game.quit(), 0);
+}
+
+TEST_F(TravelFlowTest, AClickOnTheStairsWalksThereWithoutGoingDownAndAClickOnTheHeroThenDoes) {
+    const int steps = floor.steps.at({floor.stairs.x, floor.stairs.y});
+    ASSERT_GE(steps, 4);
+    write_save(data_dir(), floor.hero, floor.walkable, json::array());
+    FlowGame game(1, data_dir());
+    game.start();
+    game.send("click " + centre(floor.stairs));
+    json there = game.wait_until(
+        [](const json& s) { return s["game"]["travel"]["target"].is_null(); }, steps * 0.4 + 2.0);
+    EXPECT_EQ(hero_cell(there), floor.stairs);
+    game.send("wait 1");
+    EXPECT_EQ(game.dump()["game"]["player"]["dungeon_level"], 1) << "the walk went down by itself";
+    game.send_all({"click " + centre(floor.stairs), "wait 0.5"});
+    EXPECT_EQ(game.dump()["game"]["player"]["dungeon_level"], 2);
+    EXPECT_EQ(game.quit(), 0);
+}
+
+TEST_F(TravelFlowTest, ThePointerRestingHalfASecondOnAKnownCellTellsWhatIsThere) {
+    // A slime out of the hero's sight, and a wall cell the hero has not seen.
+    Cell slime = floor.hero;
+    for (const Cell& c : floor.walkable) {
+        if (floor.steps.at({c.x, c.y}) >= 6 && chebyshev(c, floor.hero) > 4 &&
+            !(c == floor.stairs) && !(c == floor.temple)) {
+            slime = c;
+            break;
+        }
+    }
+    ASSERT_FALSE(slime == floor.hero);
+    Cell wall{-1, -1};
+    for (int64_t x = 0; x < 28 && wall.x < 0; ++x) {
+        if (!is_walkable({x, 10}))
+            wall = {x, 10};
+    }
+    ASSERT_GE(wall.x, 0);
+    write_save(data_dir(), floor.hero, floor.walkable, json::array({slime_at(slime)}));
+    FlowGame game(1, data_dir());
+    json start = game.start();
+    ASSERT_EQ(monster_cells(start).size(), 1u);
+
+    const struct {
+        const char* what;
+        Cell cell;
+        std::string answer;  // empty: nothing is told
+    } cases[] = {
+        {"the stairs", floor.stairs, "Stairs down to depth 2"},
+        {"the temple", floor.temple, "The temple: heals you and keeps your game"},
+        {"the hero", floor.hero, "You, level 1, HP 16/16"},
+        {"a monster", slime, "Slime, level 1, HP 5/5"},
+        {"a wall in the dark", wall, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const std::string before = game.dump()["game"]["message"]["text"];
+        game.send_all({"move " + centre(row.cell), "wait 0.3"});
+        EXPECT_EQ(game.dump()["game"]["message"]["text"], before)
+            << "told before the pointer rested";
+        game.send("wait 0.3");
+        json told = game.dump();
+        EXPECT_EQ(told["game"]["message"]["text"], row.answer.empty() ? before : row.answer);
+        EXPECT_EQ(hero_cell(told), floor.hero);
+        EXPECT_TRUE(told["game"]["travel"]["target"].is_null());
+    }
     EXPECT_EQ(game.quit(), 0);
 }
 
