@@ -38,6 +38,14 @@
     return 'rgba(' + Math.round(clamp01(r) * 255) + ',' + Math.round(clamp01(g) * 255) + ',' +
            Math.round(clamp01(b) * 255) + ',' + clamp01(a) + ')';
   }
+  // Runs `work` as a task of its own soon, without the clamp nested timers get.
+  const yieldChannel = new MessageChannel();
+  const yielded = [];
+  yieldChannel.port1.onmessage = () => yielded.shift()();
+  function yieldThen(work) {
+    yielded.push(work);
+    yieldChannel.port2.postMessage(null);
+  }
   function makeCanvas(w, h) {
     const c = document.createElement('canvas');
     c.width = w;
@@ -385,7 +393,7 @@
           ++y;
         } while (y < image.h && performance.now() - start < PAINT_BUDGET_MS);
         if (y < image.h) {
-          setTimeout(step, 0);
+          yieldThen(step);
           return;
         }
         image.source = image.painting;
