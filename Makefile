@@ -98,7 +98,8 @@ test-web: web
 	/usr/bin/python3 tests/web/check_font.py --source . --font $(WEB_OUT)/fonts/alagard.ttf
 	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
 		tests/web/page.test.mjs tests/web/offline.test.mjs tests/web/firefox.test.mjs \
-		tests/web/phone.test.mjs tests/web/play.test.mjs tests/web/gestures.test.mjs
+		tests/web/phone.test.mjs tests/web/play.test.mjs tests/web/targets.test.mjs \
+		tests/web/damage.test.mjs tests/web/gestures.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)

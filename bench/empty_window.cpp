@@ -9,14 +9,18 @@
 //                                 the game opens it (and closed at exit), for fair close times
 //   --software                    with any: SDL's software renderer asked for, as
 //                                 SDL_RENDER_DRIVER=software asks the game
+//   --remember DIR                with any: the GPU probe's answer kept in DIR, as the game
+//                                 keeps it in its data folder (without: probed every start)
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 
+#include "platform/file_data_dir.h"
 #include "platform/sdl/renderer_choice.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
     bool wait_quit = false;
     bool audio = false;
     bool software = false;
+    std::unique_ptr<FileDataDir> memory;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stay") == 0)
             stay = true;
@@ -33,16 +38,20 @@ int main(int argc, char** argv) {
             audio = true;
         else if (std::strcmp(argv[i], "--software") == 0)
             software = true;
+        else if (std::strcmp(argv[i], "--remember") == 0 && i + 1 < argc)
+            memory = std::make_unique<FileDataDir>(argv[++i]);
     }
+    // The same choice as the game, made as early; --software as SDL_RENDER_DRIVER=software
+    // asks for it.
+    if (software)
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    renderer_choice::prepare(memory.get());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           1152, 608, SDL_WINDOW_RESIZABLE);
-    // The same choice as the game; --software as SDL_RENDER_DRIVER=software asks for it.
-    if (software)
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_Renderer* renderer = window ? renderer_choice::create(window, true) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "empty_window: %s\n", SDL_GetError());

@@ -8,9 +8,13 @@
 // And the page's whole cost by process, as a phone's battery pays it: the CPU time of the
 // browser's renderer, GPU and other processes from /proc over a stretch of each animated state,
 // beside the web floor (an empty page running only a requestAnimationFrame loop), interleaved.
+// Each animated state must really animate (about 20 presents a second) to be reported. With
+// COMPARE_WITH set to another build's folder, the by-process figures are measured for both
+// builds, interleaved round by round, beside the same floor.
 //   node scripts/measure-web.mjs [BUILD_WEB_DIR] [LOADS] [SECONDS] [ROUNDS]
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve, handler, listen } from './serve-web.mjs';
@@ -121,7 +125,8 @@ async function idleCpu(url) {
 }
 
 // Every process under the browser that uses `profile`: pid -> its --type (browser for the
-// main one) and its CPU ticks (user + system) so far.
+// main one), its CPU ticks (user + system) so far, and those of its gamepad polling thread,
+// which runs while a page listens for gamepads.
 function processTicks(profile) {
   const table = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -143,14 +148,29 @@ function processTicks(profile) {
   const walk = (pid) => {
     const p = table.get(pid);
     const type = (p.cmdline.find((a) => a.startsWith('--type=')) || '--type=browser').slice(7);
-    out.set(pid, { type, ticks: p.ticks });
+    out.set(pid, { type, ticks: p.ticks, gamepad: gamepadTicks(pid) });
     for (const [child, c] of table) if (c.ppid === pid) walk(child);
   };
   walk(root[0]);
   return out;
 }
 
-// Percent of one core per process type over `seconds`.
+function gamepadTicks(pid) {
+  let ticks = 0;
+  try {
+    for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+      const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      if (!stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).startsWith('Gamepad')) continue;
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    }
+  } catch (err) {
+    // gone meanwhile
+  }
+  return ticks;
+}
+
+// Percent of one core per process type over `seconds`, and the gamepad polling's share.
 async function costOver(profile, seconds) {
   const before = processTicks(profile);
   const start = Date.now();
@@ -158,13 +178,15 @@ async function costOver(profile, seconds) {
   const after = processTicks(profile);
   const elapsed = (Date.now() - start) / 1000;
   const byType = {};
+  let gamepad = 0;
   for (const [pid, p] of after) {
     const was = before.get(pid);
     const used = p.ticks - (was ? was.ticks : 0);
     byType[p.type] = (byType[p.type] || 0) + (100 * used) / TICKS / elapsed;
+    gamepad += (100 * (p.gamepad - (was ? was.gamepad : 0))) / TICKS / elapsed;
   }
   const total = Object.values(byType).reduce((a, b) => a + b, 0);
-  return { total, byType };
+  return { total, byType, gamepad };
 }
 
 const FLOOR_PAGE = '<!doctype html><canvas width="1152" height="608"></canvas><script>' +
@@ -192,16 +214,31 @@ async function openGame(page, url) {
                              null, { timeout: 60000 });
 }
 
-async function byProcess(url) {
-  const results = new Map(STATES.map((s) => [s.name, []]));
+const presents = (page) => page.evaluate(() => JSON.parse(window.mirethul.state()).display.presents);
+
+// Each build's states (the floor once a round), interleaved round by round.
+async function byProcess(builds) {
+  const results = new Map();
+  const runs = [];
+  for (const state of STATES) {
+    for (const build of state.name === 'web floor' ? [builds[0]] : builds) {
+      const key = state.name === 'web floor' ? state.name : `${build.label}: ${state.name}`;
+      results.set(key, []);
+      runs.push({ key, state, url: build.url });
+    }
+  }
   for (let round = 0; round < ROUNDS; ++round) {
-    for (const state of STATES) {
+    for (const run of runs) {
       const browser = await launch();
       try {
         const page = browser.context.pages()[0] || (await browser.context.newPage());
-        await state.open(page, url);
+        await run.state.open(page, run.url);
         await sleep(3000);  // the loading, the fog and the late images have settled
-        results.get(state.name).push(await costOver(browser.profile, STATE_SECONDS));
+        const game = run.state.name !== 'web floor';
+        const shown = game ? await presents(page) : 0;
+        const cost = await costOver(browser.profile, STATE_SECONDS);
+        cost.presents = game ? ((await presents(page)) - shown) / STATE_SECONDS : null;
+        results.get(run.key).push(cost);
       } finally {
         await browser.close();
       }
@@ -218,6 +255,7 @@ console.log(`first visit, the worker's install included: ${kib(visit.bytes)} sen
             `(${(visit.bytes / gzip).toFixed(2)} x the download; answers ${JSON.stringify(visit.statuses)})`);
 
 const server = await serve(root);
+let other = null;
 try {
   const times = [];
   for (let i = 0; i < loads; ++i) times.push(await firstFrame(server.url));
@@ -227,19 +265,37 @@ try {
   const idle = await idleCpu(server.url);
   console.log(`idle game screen: ${idle.percent.toFixed(2)} % of a core (TaskDuration over ` +
               `${idle.seconds.toFixed(1)} s, ${idle.frames} frames run)`);
-  const costs = await byProcess(server.url);
+  const builds = [{ label: 'this build', url: server.url }];
+  if (process.env.COMPARE_WITH) {
+    other = await serve(path.resolve(process.env.COMPARE_WITH));
+    builds.push({ label: 'compared build', url: other.url });
+  }
+  const costs = await byProcess(builds);
   const floor = median(costs.get('web floor').map((c) => c.total));
   console.log(`cost by process (renderer, GPU and the rest from /proc; median of ${ROUNDS} ` +
-              `interleaved rounds of ${STATE_SECONDS} s, headless Chromium without a GPU):`);
+              `interleaved rounds of ${STATE_SECONDS} s, headless Chromium without a GPU; load ` +
+              `average ${os.loadavg()[0].toFixed(1)} at the end):`);
   for (const [name, runs] of costs) {
     const total = median(runs.map((c) => c.total));
+    const gamepad = median(runs.map((c) => c.gamepad));
     const types = {};
     for (const run of runs) {
       for (const [type, v] of Object.entries(run.byType)) (types[type] = types[type] || []).push(v);
     }
     const parts = Object.entries(types).map(([t, v]) => `${t} ${median(v).toFixed(1)}`).join(', ');
-    console.log(`  ${name}: ${total.toFixed(1)} % of a core, ${(total / floor).toFixed(2)} x the floor (${parts})`);
+    let line = `  ${name}: ${total.toFixed(1)} % of a core, ${(total / floor).toFixed(2)} x the floor ` +
+               `(${parts}; of which the gamepad polling ${gamepad.toFixed(1)}, without it ` +
+               `${((total - gamepad) / floor).toFixed(2)} x)`;
+    if (runs[0].presents !== null) {
+      const rate = median(runs.map((c) => c.presents));
+      line += `, ${rate.toFixed(1)} presents/s`;
+      // An animated state that stopped animating would report an idle figure.
+      if (!name.includes('nothing moving') && !(rate >= 15 && rate <= 25))
+        line += ' -- NOT ANIMATING, the figure is not the animated state\'s';
+    }
+    console.log(line);
   }
 } finally {
   await server.close();
+  if (other) await other.close();
 }

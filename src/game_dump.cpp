@@ -1,6 +1,7 @@
 // The game screen's part of the headless state dump.
 #include "game.h"
 #include "save_manager.h"
+#include "ui/ui_common.h"
 
 namespace {
 
@@ -140,4 +141,6 @@ void GameScreen::dump_state(nlohmann::json& out) const {
     game["save_path"] = as_utf8(_saves.get_save_path(_saves.active_slot));
     game["travel"] = _travel_dump();
     out["game"] = game;
+    // What the top overlay offers to a finger; the touch buttons are listed with their controls.
+    out["targets"] = Ui::targets_json(_overlays.targets());
 }

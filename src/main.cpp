@@ -15,6 +15,7 @@
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/recorder.h"
 #include "platform/sdl/recording.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/replay_folder.h"
 #include "platform/sdl/run_folders.h"
 #include "platform/sdl/script_runner.h"
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
     if (!real_data_dir.claim())
         log_error("the data folder " + real_data_dir.folder() +
                   " is in use by another running game; this one cannot save");
+    // Started early so that a probe of the GPU runs while the game gets ready; the answer is
+    // kept in the player's data folder, never in a replay's.
+    if (!options.headless)
+        renderer_choice::prepare(options.replay ? nullptr : &real_data_dir);
     const std::string shown_folder =
         options.replay ? recording.start.folder : real_data_dir.folder();
     // A recording's folder is a stranger's text: the game shows only its harmless form.

@@ -6,4 +6,5 @@ void MessageLog::add(const std::string& text, const Color& color) {
     if (_entries.size() >= CAPACITY)
         _entries.pop_front();
     _entries.push_back({text, color});
+    ++_added;
 }

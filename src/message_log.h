@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -20,7 +21,10 @@ class MessageLog {
     void add(const std::string& text, const Color& color);
     const std::deque<Entry>& entries() const { return _entries; }
     size_t size() const { return _entries.size(); }
+    // How many messages were ever added: a change of it tells a reader the log changed.
+    uint64_t added() const { return _added; }
 
   private:
     std::deque<Entry> _entries;
+    uint64_t _added = 0;
 };

@@ -14,8 +14,8 @@ constexpr Vec2 SCREEN_SIZE{static_cast<double>(GameConfig::SCREEN_WIDTH),
 constexpr Color PRESSED_BACKGROUND{0.3, 0.3, 0.4, 1.0};
 constexpr Color LIGHT_BACKGROUND{0.2, 0.2, 0.3, 1.0};
 constexpr Color DARK_BACKGROUND{0.1, 0.1, 0.15, 1.0};
-constexpr Color PLAIN_OUTLINE{0.4, 0.4, 0.55, 1.0};  // grey-blue
-constexpr double OUTLINE_WIDTH = 2;
+constexpr Color PLAIN_OUTLINE = TitleScreen::PLAIN_OUTLINE;
+constexpr double OUTLINE_WIDTH = TitleScreen::OUTLINE_WIDTH;
 
 // Lines of the preview, from the slot button's top-left corner.
 constexpr double PREVIEW_LEFT = 20;
@@ -24,6 +24,10 @@ constexpr double STATS_BASELINE = 56;
 constexpr double TIME_BASELINE = 80;
 constexpr double DELETE_X_LEFT = 12;
 constexpr double DELETE_X_BASELINE = 28;
+
+constexpr double TOUCH_NOTICE_LINE = 24;
+// A notice of two lines stands about the subtitle's line.
+constexpr double TOUCH_NOTICE_TWO_LINES_RISE = 10;
 }  // namespace
 
 TitleScreen::TitleScreen(Host& host, SaveManager& saves)
@@ -41,16 +45,17 @@ void TitleScreen::start() {
                                       [this] { _host.request_redraw(); });
     credits_screen.set_callbacks([this] { _on_overlay_closed(); },
                                  [this] { _host.request_redraw(); });
-    Rect slots_end = slot_button_rect(SaveManager::SAVE_SLOT_COUNT);
-    instructions_button_rect = {(SCREEN_SIZE.x - SLOT_BUTTON_WIDTH) / 2, slots_end.y,
-                                SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
-    credits_button_rect = instructions_button_rect;
-    credits_button_rect.y += SLOT_BUTTON_HEIGHT + BUTTON_SPACING;
+    _layout_watch.changed(_host);
     _host.request_redraw();
 }
 
 void TitleScreen::update(double delta) {
     anim_time += delta;
+    // A phone turned or a window resized into (or out of) the touch layout.
+    if (_layout_watch.changed(_host)) {
+        _place_buttons();
+        _host.request_redraw();
+    }
     instructions_screen.update(delta);
     credits_screen.update(delta);
     // Only the highlight pulses; everything else answers input.
@@ -144,8 +149,8 @@ void TitleScreen::_handle_dialog_input(const InputEvent& event) {
         else
             _cancel_delete();
     } else if (event.type == InputType::POINTER_MOTION) {
-        const bool on_delete = confirm_yes_rect().contains(event.position);
-        const bool on_cancel = confirm_no_rect().contains(event.position);
+        const bool on_delete = _yes_rect().contains(event.position);
+        const bool on_cancel = _no_rect().contains(event.position);
         if ((on_delete || on_cancel) && on_delete != dialog_delete_selected) {
             dialog_delete_selected = on_delete;
             _host.request_redraw();
@@ -155,9 +160,9 @@ void TitleScreen::_handle_dialog_input(const InputEvent& event) {
     } else if (event.is_key_down(Key::N) || event.is_key_down(Key::ESCAPE)) {
         _cancel_delete();
     } else if (event.is_left_release()) {
-        if (confirm_yes_rect().contains(event.position))
+        if (_yes_rect().contains(event.position))
             _confirm_delete();
-        else if (confirm_no_rect().contains(event.position))
+        else if (_no_rect().contains(event.position))
             _cancel_delete();
     }
 }
@@ -172,7 +177,7 @@ void TitleScreen::_handle_press(Vec2 point) {
     }
     _host.request_redraw();
     for (int64_t slot = 0; slot < static_cast<int64_t>(slot_info.size()); ++slot) {
-        if (slot_info[static_cast<size_t>(slot)] && delete_button_rect(slot).contains(point)) {
+        if (slot_info[static_cast<size_t>(slot)] && _delete_rect(slot).contains(point)) {
             _start_delete_confirmation(slot);
             break;
         }
@@ -202,7 +207,14 @@ void TitleScreen::_handle_motion(Vec2 point) {
             selected_index = static_cast<int64_t>(i);
         buttons[i].is_hovered = hovered;
         if (hovered && selected_index == static_cast<int64_t>(i))
-            delete_selected = slot_info[i] && delete_button_rect(buttons[i].slot).contains(point);
+            delete_selected = slot_info[i] && _delete_rect(buttons[i].slot).contains(point);
+    }
+    // The touch layout's delete buttons lie beside their slots: the pointer on one selects it.
+    for (size_t i = 0; is_touch_layout && i < buttons.size(); ++i) {
+        if (slot_info[i] && _delete_rect(buttons[i].slot).contains(point)) {
+            selected_index = static_cast<int64_t>(i);
+            delete_selected = true;
+        }
     }
     if (instructions_button_rect.contains(point) && selected_index != _instructions_index()) {
         selected_index = _instructions_index();
@@ -237,6 +249,7 @@ void TitleScreen::_build_buttons() {
         }
         buttons.push_back(btn);
     }
+    _place_buttons();
 }
 
 void TitleScreen::_on_button_pressed(const SlotButton& btn) {
@@ -310,46 +323,49 @@ void TitleScreen::_on_overlay_closed() {
     _host.request_redraw();
 }
 
-Rect TitleScreen::slot_button_rect(int64_t index) {
-    return {SCREEN_SIZE.x / 2 - SLOT_BUTTON_WIDTH / 2,
-            SLOT_BUTTONS_TOP + static_cast<double>(index) * (SLOT_BUTTON_HEIGHT + BUTTON_SPACING),
-            SLOT_BUTTON_WIDTH, SLOT_BUTTON_HEIGHT};
-}
-
-Rect TitleScreen::delete_button_rect(int64_t slot) {
-    Rect btn = slot_button_rect(slot);
-    return {btn.x + btn.w - DELETE_BUTTON_SIZE - DELETE_BUTTON_INSET, btn.y + DELETE_BUTTON_INSET,
-            DELETE_BUTTON_SIZE, DELETE_BUTTON_SIZE};
-}
-
-Rect TitleScreen::confirm_dialog_rect() {
-    return Ui::dialog_rect(SCREEN_SIZE);
-}
-
-Rect TitleScreen::confirm_yes_rect() {
-    return Ui::dialog_yes_rect(SCREEN_SIZE);
-}
-
-Rect TitleScreen::confirm_no_rect() {
-    return Ui::dialog_no_rect(SCREEN_SIZE);
-}
-
 void TitleScreen::draw(Canvas& canvas) {
     canvas.fill_rect({0, 0, SCREEN_SIZE.x, SCREEN_SIZE.y}, Colors::BLACK);
-    Ui::draw_text_centered(canvas, font, "SWORD OF MIRETHUL", SCREEN_SIZE, 100, 48,
+    const bool touch = is_touch_layout;
+    Ui::draw_text_centered(canvas, font, "SWORD OF MIRETHUL", SCREEN_SIZE,
+                           touch ? TOUCH_TITLE_BASELINE : 100, 48,
                            Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)));
-    Ui::draw_text_centered(canvas, font, "A Roguelike Adventure", SCREEN_SIZE, 145, 24,
-                           Colors::GRAY);
+    const char* notice = _notice();
+    // The touch layout has no room for both: the notice, when there is one, takes the
+    // subtitle's line (two lines when it needs them).
+    if (!touch || !notice)
+        Ui::draw_text_centered(canvas, font, "A Roguelike Adventure", SCREEN_SIZE,
+                               touch ? TOUCH_SUBTITLE_BASELINE : 145, 24, Colors::GRAY);
     for (size_t i = 0; i < buttons.size(); ++i)
         _draw_slot_button(canvas, i);
     _draw_page_button(canvas, instructions_button_rect, "INSTRUCTIONS",
                       selected_index == _instructions_index());
     _draw_page_button(canvas, credits_button_rect, "CREDITS", selected_index == _credits_index());
-    Ui::draw_text_centered(canvas, font, _hint(), SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
-                           Colors::DARK_GRAY);
-    // Between the subtitle and the first button, where it is read before a slot is chosen.
-    if (const char* notice = _notice())
-        Ui::draw_text_centered(canvas, font, notice, SCREEN_SIZE, 178, 16, Colors::ORANGE);
+    if (touch) {
+        const double top = credits_button_rect.y + credits_button_rect.h;
+        Ui::draw_text_centered(
+            canvas, font, _hint(), SCREEN_SIZE,
+            Ui::centered_baseline(canvas, font, Ui::TOUCH_TEXT, top, SCREEN_SIZE.y - top),
+            Ui::TOUCH_TEXT, Colors::DARK_GRAY);
+        if (notice) {
+            _notice_lines.clear();
+            Ui::wrap_text(canvas, font, notice, Ui::TOUCH_TEXT, Ui::TOUCH_BUTTON_WIDTH,
+                          _notice_lines);
+            // Two lines end just above the first slot.
+            double baseline = TOUCH_SUBTITLE_BASELINE -
+                              (_notice_lines.size() > 1 ? TOUCH_NOTICE_TWO_LINES_RISE : 0);
+            for (std::string_view line : _notice_lines) {
+                Ui::draw_text_centered(canvas, font, line, SCREEN_SIZE, baseline, Ui::TOUCH_TEXT,
+                                       Colors::ORANGE);
+                baseline += TOUCH_NOTICE_LINE;
+            }
+        }
+    } else {
+        Ui::draw_text_centered(canvas, font, _hint(), SCREEN_SIZE, SCREEN_SIZE.y - 40, 16,
+                               Colors::DARK_GRAY);
+        // Between the subtitle and the first button, where it is read before a slot is chosen.
+        if (notice)
+            Ui::draw_text_centered(canvas, font, notice, SCREEN_SIZE, 178, 16, Colors::ORANGE);
+    }
     if (confirming_delete || confirming_new_game)
         _draw_confirm_dialog(canvas);
     _overlays.draw(canvas, anim_time);
@@ -374,6 +390,10 @@ void TitleScreen::_draw_slot_button(Canvas& canvas, size_t index) {
     if (!info) {
         Ui::draw_label(canvas, font, btn.text, btn.rect, 28,
                        selected ? Colors::WHITE : Colors::GRAY);
+        return;
+    }
+    if (is_touch_layout) {
+        _draw_touch_preview(canvas, btn, *info, selected);
         return;
     }
     double left = btn.rect.x + PREVIEW_LEFT;
@@ -418,13 +438,9 @@ void TitleScreen::_draw_page_button(Canvas& canvas, const Rect& rect, std::strin
 }
 
 void TitleScreen::_draw_confirm_dialog(Canvas& canvas) {
-    static constexpr Ui::DialogText DELETE_TEXT{
-        "DELETE SAVE?", "Your save will be permanently deleted!", "DELETE", "CANCEL"};
-    static constexpr Ui::DialogText NEW_GAME_TEXT{
-        "START ANEW?", "The record of your victory will be replaced.", "NEW GAME", "CANCEL"};
     Ui::draw_confirm_dialog(canvas, font, SCREEN_SIZE,
                             confirming_new_game ? NEW_GAME_TEXT : DELETE_TEXT,
-                            dialog_delete_selected);
+                            dialog_delete_selected, is_touch_layout);
 }
 
 // Words for the device in use: the pad's button, a finger, or the mouse and keyboard.
@@ -467,4 +483,5 @@ void TitleScreen::dump_state(nlohmann::json& out) const {
                     {"notice", _notice() ? _notice() : ""},
                     {"hint", _hint()}};
     _overlays.dump_state(out["title"]);
+    out["targets"] = Ui::targets_json(targets());
 }

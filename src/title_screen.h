@@ -8,9 +8,11 @@
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "save_manager.h"
+#include "ui/confirm_dialog.h"
 #include "ui/credits_screen.h"
 #include "ui/instructions_screen.h"
 #include "ui/overlay.h"
+#include "ui/ui_common.h"
 
 // One save slot's button: NEW GAME for an empty slot, CONTINUE with a preview otherwise.
 struct SlotButton {
@@ -35,6 +37,12 @@ class TitleScreen : public Screen {
     static constexpr double SLOT_BUTTONS_TOP = 200;
     static constexpr double DELETE_BUTTON_SIZE = 40;
     static constexpr double DELETE_BUTTON_INSET = 5;
+    static constexpr Color PLAIN_OUTLINE{0.4, 0.4, 0.55, 1.0};  // grey-blue
+    static constexpr double OUTLINE_WIDTH = 2;
+    static constexpr Ui::DialogText DELETE_TEXT{
+        "DELETE SAVE?", "Your save will be permanently deleted!", "DELETE", "CANCEL"};
+    static constexpr Ui::DialogText NEW_GAME_TEXT{
+        "START ANEW?", "The record of your victory will be replaced.", "NEW GAME", "CANCEL"};
 
     TitleScreen(Host& host, SaveManager& saves);
 
@@ -47,6 +55,17 @@ class TitleScreen : public Screen {
 
     // Layout on the fixed 1152 x 608 screen.
     static Rect slot_button_rect(int64_t index);
+    // The touch layout's: every button a thumb's size, all inside the column, the delete
+    // button beside its slot rather than on it, the two pages' buttons side by side.
+    // With few slots the title keeps its usual lines; more need the compact ones.
+    static constexpr bool TOUCH_ROOMY = SaveManager::SAVE_SLOT_COUNT <= 2;
+    static constexpr double TOUCH_TITLE_BASELINE = TOUCH_ROOMY ? 100 : 52;
+    static constexpr double TOUCH_SUBTITLE_BASELINE = TOUCH_ROOMY ? 145 : 86;
+    static constexpr double TOUCH_SLOTS_TOP = TOUCH_ROOMY ? 200 : 104;
+    static Rect touch_slot_button_rect(int64_t index, bool with_delete);
+    static Rect touch_delete_button_rect(int64_t slot);
+    // INSTRUCTIONS (0) and CREDITS (1).
+    static Rect touch_page_button_rect(int64_t which);
     static Rect delete_button_rect(int64_t slot);
     static Rect confirm_dialog_rect();
     static Rect confirm_yes_rect();
@@ -71,8 +90,20 @@ class TitleScreen : public Screen {
     Rect instructions_button_rect;
     Rect credits_button_rect;
     Font font;
+    // The layout the buttons were placed for.
+    bool is_touch_layout = false;
+
+    // What can be tapped now: the open page's, the dialog's or the title's own buttons.
+    std::vector<TapTarget> targets() const;
 
   private:
+    // Puts the buttons where the host's current layout wants them.
+    void _place_buttons();
+    Rect _delete_rect(int64_t slot) const;
+    Rect _yes_rect() const;
+    Rect _no_rect() const;
+    void _draw_touch_preview(Canvas& canvas, const SlotButton& btn, const SlotInfo& info,
+                             bool selected);
     void _refresh_slot_info();
     void _build_buttons();
     void _on_button_pressed(const SlotButton& btn);
@@ -110,4 +141,7 @@ class TitleScreen : public Screen {
     // choose again (and delete or switch twice) before it does.
     bool _leaving = false;
     uint64_t _choice_stroke = 0;
+    Ui::LayoutWatch _layout_watch;
+    // The notice's lines in the touch layout, where it may not fit on one.
+    std::vector<std::string_view> _notice_lines;
 };

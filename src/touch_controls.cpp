@@ -1,5 +1,6 @@
 #include "touch_controls.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -114,6 +115,23 @@ void TouchControls::place(const Host::TouchLayout& layout) {
         action = {wide_left, action_top, double(ACTION_WIDTH), double(ACTION_HEIGHT)};
         spells = {wide_left, spells_top, double(ACTION_WIDTH), double(ACTION_HEIGHT)};
         menu = {double(SCREEN_WIDTH - 12 - ARROW_SIZE), 12, side, side};
+    } else if (layout.is_upright()) {
+        // Everything in the area under the view, bottom-aligned: the pad under the left
+        // thumb; ACT (lowest), SPELLS and the menu, in the top right corner, under the right.
+        side = layout.button;
+        pitch = layout.button + layout.gap;
+        const double bottom = SCREEN_HEIGHT + layout.below - layout.margin;
+        pad_left = layout.margin;
+        pad_top = bottom - 3.0 * side - 2.0 * layout.gap;
+        // No wider than their pictures' own shape (a wide tablet would stretch them).
+        const double right = layout.below_width - layout.margin;
+        const double room = right - (pad_left + 3.0 * side + 4.0 * layout.gap);
+        const double width = std::min(room, side * double(ACTION_WIDTH) / double(ACTION_HEIGHT));
+        const double left = right - width;
+        action = {left, bottom - side, width, side};
+        spells = {left, action.y - layout.gap - side, width, side};
+        menu = {layout.below_width - layout.margin - side, spells.y - layout.gap - side, side,
+                side};
     } else {
         // The pad ends at the dungeon's outer wall columns (never walkable, so the hero is
         // never under it); the menu sits at the top of the same column.

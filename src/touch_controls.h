@@ -16,7 +16,8 @@
 // buttons by their rectangles; they hold no action.
 // On a small touch screen (the host's touch layout) the buttons grow to a thumb's size: the
 // pad and the menu go to a column left of the view, beside the dungeon's outer walls, and
-// ACT and SPELLS fill the sidebar's lower part, below the statistics.
+// ACT and SPELLS fill the sidebar's lower part, below the statistics. Upright, all of them go
+// to the area under the view.
 class TouchControls {
   public:
     static constexpr int64_t ARROW_SIZE = 48;

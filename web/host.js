@@ -19,6 +19,16 @@
   const TOUCH_SMALLEST_GAP = 8;
   // The sidebar's statistics end at row 10 (view px).
   const STATISTICS_BOTTOM = 320;
+  // Upright, the canvas shows the message row and the dungeon (the view's left 896 px) at the
+  // window's width, the sidebar's statistics in a band under them, and under that an area for
+  // every button; the title and overlays show the view's centred column (x 256 to 896). The
+  // game composes both (WebComposition); the page sizes the canvas for each.
+  const DUNGEON_W = 896;
+  const STATISTICS_BAND = 128;
+  const COLUMN_W = 640;
+  const COMPOSED = { VIEW: 0, BOARD: 1, COLUMN: 2 };
+  // Upright there is height to spare for the buttons: the largest that fit the width.
+  const UPRIGHT_SIZES = [[60, 10], [56, 10], [TOUCH_BUTTON, TOUCH_GAP], [TOUCH_SMALLEST, TOUCH_SMALLEST_GAP]];
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
@@ -71,8 +81,12 @@
     constructor(canvas, files, images) {
       this.canvas = canvas;
       this.files = files;
-      this.targets = [{ canvas, ctx: context(canvas, true), transparent: false }];
-      this.ctx = this.targets[0].ctx;
+      this.targets = [{ canvas, ctx: context(canvas, true), transparent: false, clipped: false }];
+      this.target = this.targets[0];
+      this.ctx = this.target.ctx;
+      // Frames drawn inside a clip (only what changed), and the pixels they covered.
+      this.clips = 0;
+      this.clipArea = 0;
       this.rotation = 0;
       this.images = [];
       this.imageIds = new Map();
@@ -98,7 +112,9 @@
       this.firstFrameMs = null;
       this.onFirstFrame = null;
       this.module = null;
-      this.layout = { button: 0, gap: 0, margin: 0, left: 0 };
+      this.layout = { button: 0, gap: 0, margin: 0, left: 0, below: 0, belowWidth: 0 };
+      this.composed = { kind: COMPOSED.VIEW, width: VIEW_W, height: VIEW_H };
+      this.room = null;
       this.layoutStage();
     }
 
@@ -119,9 +135,13 @@
       const h = window.innerHeight - pad.top - pad.bottom;
       const coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
       const usual = Math.min(w / VIEW_W, h / VIEW_H);
-      let next = { button: 0, gap: 0, margin: 0, left: 0 };
+      let next = { button: 0, gap: 0, margin: 0, left: 0, below: 0, belowWidth: 0 };
       let scale = 0;
       let button = TOUCH_BUTTON;
+      if (coarse && w < h && USUAL_BUTTON * usual < SMALLEST_USUAL) {
+        const upright = this._uprightLayout(pad, w, h);
+        if (upright) return this._takeUpright(upright);
+      }
       if (coarse && w >= h && USUAL_BUTTON * usual < SMALLEST_USUAL) {
         // The roomier buttons where they fit, else the smallest that still reach 48.
         for (const [size, gap] of [[TOUCH_BUTTON, TOUCH_GAP], [TOUCH_SMALLEST, TOUCH_SMALLEST_GAP]]) {
@@ -135,17 +155,20 @@
             scale = s;
             button = size;
             next = { button: size / s, gap: gap / s, margin: TOUCH_MARGIN / s,
-                     left: Math.max(0, column / s - WALL_COLUMNS) };
+                     left: Math.max(0, column / s - WALL_COLUMNS), below: 0, belowWidth: 0 };
             break;
           }
         }
       }
       const touch = scale > 0;
       const width = Math.round(VIEW_W + next.left);
-      const changed = width !== this.canvas.width;
+      const changed = width !== this.canvas.width || this.canvas.height !== VIEW_H;
       this.layout = next;
+      this.room = null;
+      this.canvas.style.marginTop = '';
       if (changed) {
         this.canvas.width = width;
+        this.canvas.height = VIEW_H;
         // A resized canvas forgets its settings.
         const ctx = this.targets[0].ctx;
         ctx.imageSmoothingEnabled = false;
@@ -172,6 +195,79 @@
       // A resized canvas has lost its picture.
       if (changed && this.module) this.module._mirethul_repaint();
     }
+    // Upright: the touch layout for the board when the board, its buttons and the title's
+    // column all fit under the portrait hint, else null (the usual layout).
+    _uprightLayout(pad, w, h) {
+      const hint = document.getElementById('turn');
+      let reserved = 0;
+      if (hint && window.getComputedStyle(hint).display !== 'none')
+        reserved = Math.max(0, hint.getBoundingClientRect().bottom - pad.top);
+      const s = w / DUNGEON_W;
+      for (const [size, gap] of UPRIGHT_SIZES) {
+        const below = Math.floor((h - reserved) / s - VIEW_H - STATISTICS_BAND);
+        const pad3 = 3 * size + 2 * gap + 2 * TOUCH_MARGIN;
+        // The column of ACT, SPELLS and the menu beside the pad holds the menu and the
+        // full-screen button side by side; the title's column leaves room for the latter.
+        const fits = below * s >= pad3 && w >= pad3 + 2 * gap + 2 * size + gap &&
+                     VIEW_H * w / COLUMN_W <= h - reserved - size - 2 * TOUCH_MARGIN;
+        if (fits) {
+          return { pad, w, h, reserved, size, gap,
+                   layout: { button: size / s, gap: gap / s, margin: TOUCH_MARGIN / s, left: 0,
+                             below, belowWidth: DUNGEON_W } };
+        }
+      }
+      return null;
+    }
+    _takeUpright(room) {
+      const before = this.layout;
+      this.layout = room.layout;
+      this.room = room;
+      document.documentElement.classList.add('touch-layout');
+      this.canvas.style.marginTop = room.reserved + 'px';
+      if (this.composed.kind !== COMPOSED.VIEW) this._placeComposed();
+      const same = Object.keys(before).every((k) => before[k] === room.layout[k]);
+      // The game picks the new layout up at its next frame, and composes for it.
+      if (!same && this.module) this.module._mirethul_repaint();
+    }
+    // The game's composition of the view on the canvas: sized here, upright only.
+    compose(kind, width, height) {
+      this.composed = { kind, width, height };
+      if (kind !== COMPOSED.VIEW) this._placeComposed();
+    }
+    _placeComposed() {
+      const room = this.room;
+      const c = this.composed;
+      if (!room || !(c.width > 0) || !(c.height > 0)) return;
+      const width = Math.round(c.width);
+      const height = Math.round(c.height);
+      if (width !== this.canvas.width || height !== this.canvas.height) {
+        this.canvas.width = width;
+        this.canvas.height = height;
+        const ctx = this.targets[0].ctx;
+        ctx.imageSmoothingEnabled = false;
+        ctx.mirethulFont = undefined;
+        this.fillStyle = '';
+      }
+      const scale = room.w / width;
+      this.canvas.style.width = room.w + 'px';
+      this.canvas.style.height = height * scale + 'px';
+      const box = this.canvas.getBoundingClientRect();
+      const root = document.documentElement;
+      let left;
+      let top;
+      if (c.kind === COMPOSED.BOARD) {
+        // Left of the menu button, in the top row of the buttons beside the pad.
+        left = box.right - TOUCH_MARGIN - 2 * room.size - room.gap;
+        top = box.bottom - TOUCH_MARGIN - 3 * room.size - 2 * room.gap;
+      } else {
+        // Under the column, in the room's bottom right corner.
+        left = room.pad.left + room.w - TOUCH_MARGIN - room.size;
+        top = room.pad.top + room.h - TOUCH_MARGIN - room.size;
+      }
+      root.style.setProperty('--touch-fullscreen-left', left + 'px');
+      root.style.setProperty('--touch-fullscreen-top', top + 'px');
+      root.style.setProperty('--touch-button', room.size + 'px');
+    }
     touchLayout() { return this.layout; }
     // A device with a touch screen, known before its first touch (a phone's title says "Tap").
     touchScreen() {
@@ -182,7 +278,7 @@
     // ---- drawing targets -----------------------------------------------------------------
     targetCreate(transparent) {
       const canvas = makeCanvas(VIEW_W, VIEW_H);
-      const target = { canvas, ctx: context(canvas, !transparent), transparent };
+      const target = { canvas, ctx: context(canvas, !transparent), transparent, clipped: false };
       const free = this.targets.indexOf(null);
       if (free > 0) {
         this.targets[free] = target;
@@ -197,6 +293,7 @@
     targetBegin(id, clear) {
       const target = this.targets[id];
       if (!target) return;
+      this.target = target;
       this.ctx = target.ctx;
       this.fillStyle = '';
       this.setTransform(0, 0, 0);
@@ -214,6 +311,36 @@
       const target = this.targets[id];
       if (!target) return;
       this.ctx.drawImage(target.canvas, 0, 0);
+    }
+    // Drawing on the current target keeps inside the rectangles (x, y, w, h, whole target
+    // pixels, so edges are exact) until the next call; none lifts the clip.
+    clip(rects) {
+      const target = this.target;
+      const ctx = this.ctx;
+      if (target.clipped) {
+        ctx.restore();
+        target.clipped = false;
+        ctx.mirethulFont = undefined;  // the restored font is not the one kept beside it
+      }
+      if (rects && rects.length >= 4) {
+        ctx.save();
+        target.clipped = true;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        for (let i = 0; i + 3 < rects.length; i += 4) {
+          ctx.rect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+          this.clipArea += rects[i + 2] * rects[i + 3];
+        }
+        ctx.clip();
+        ++this.clips;
+      }
+      this.fillStyle = '';
+      this.setTransform(0, 0, 0);
+    }
+    targetDrawPart(id, sx, sy, sw, sh, dx, dy) {
+      const target = this.targets[id];
+      if (!target) return;
+      this.ctx.drawImage(target.canvas, sx, sy, sw, sh, dx, dy, sw, sh);
     }
     setTransform(tx, ty, rotation) {
       this.rotation = rotation;
@@ -533,7 +660,12 @@
       }
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return;
-      this.audio = new AudioContext();
+      // Music only: the larger buffers of a playback context wake the audio threads less often.
+      try {
+        this.audio = new AudioContext({ latencyHint: 'playback' });
+      } catch (e) {
+        this.audio = new AudioContext();
+      }
       this.audio.resume().then(() => this._startWanted());
       for (const [path, bytes] of this.musicData) this._decode(path, bytes);
     }

@@ -8,9 +8,12 @@ double area_of(const Rect& r) {
     return r.empty() ? 0.0 : r.w * r.h;
 }
 
-// Touching counts: two strips side by side paint as well as one.
-bool touch(const Rect& a, const Rect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+// One rectangle for two that meet, when it covers no more than they do: a thing moved a
+// little, two strips side by side. A frame's four sides stay apart (joined, they would cover
+// what they frame).
+bool belong_together(const Rect& a, const Rect& b) {
+    const bool meet = a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+    return meet && area_of(Damage::joined(a, b)) <= area_of(a) + area_of(b);
 }
 }  // namespace
 
@@ -49,7 +52,7 @@ void Damage::_settle() {
         bool joined_any = false;
         for (size_t i = 0; i < _count && !joined_any; ++i) {
             for (size_t j = i + 1; j < _count; ++j) {
-                if (touch(_rects[i], _rects[j])) {
+                if (belong_together(_rects[i], _rects[j])) {
                     _rects[i] = joined(_rects[i], _rects[j]);
                     _rects[j] = _rects[--_count];
                     joined_any = true;

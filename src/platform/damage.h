@@ -5,12 +5,13 @@
 
 #include "platform/types.h"
 
-// The parts of a picture to paint again: a few rectangles that never overlap. Past the most it
-// holds, the two whose joining grows the area least become one; a rectangle touching another
-// joins it. Holds no memory of its own beyond the object.
+// The parts of a picture to paint again: a few rectangles, which may overlap. Two that meet join
+// when the one around both covers no more than the two do (a thing moved a little, strips side
+// by side), so a frame's four sides stay apart; past the most it holds, the two whose joining
+// grows the area least become one. Holds no memory beyond the object.
 class Damage {
   public:
-    static constexpr size_t MAX_RECTS = 4;
+    static constexpr size_t MAX_RECTS = 8;
 
     void clear() { _count = 0; }
     // Adds the rectangle's pixels; an empty one adds nothing.
@@ -28,8 +29,8 @@ class Damage {
     double area() const;
     // Some part shares pixels with `rect`.
     bool intersects(const Rect& rect) const;
-    // Grows every part out to whole pixels, cuts it to `limit` and joins what then touches: what
-    // a back end clips to.
+    // Grows every part out to whole pixels, cuts it to `limit` and joins what then belongs
+    // together: what a back end clips to (the union of the parts).
     void snap(const Rect& limit);
     // Moves every part by `offset`.
     void translate(const Vec2& offset);

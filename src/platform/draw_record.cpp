@@ -222,15 +222,36 @@ void DrawRecord::damage_since(DrawRecord& before, Damage& out) {
         for (size_t i = prefix; i < prefix + new_middle; ++i) {
             if (_same(_commands[i], before, before._commands[i]))
                 continue;
-            out.add(before._bounds(before._commands[i]));
-            out.add(_bounds(_commands[i]));
+            before._add_damage(before._commands[i], out);
+            _add_damage(_commands[i], out);
         }
         return;
     }
     for (size_t i = prefix; i < prefix + old_middle; ++i)
-        out.add(before._bounds(before._commands[i]));
+        before._add_damage(before._commands[i], out);
     for (size_t i = prefix; i < prefix + new_middle; ++i)
-        out.add(_bounds(_commands[i]));
+        _add_damage(_commands[i], out);
+}
+
+void DrawRecord::_add_damage(Command& command, Damage& out) {
+    // A border changes only its own sides, not what it frames (a selection's pulse): four
+    // strips that touch without overlapping.
+    if (command.kind == Kind::OUTLINE && command.rotation == 0.0) {
+        const Rect& r = command.rect;
+        const double w = std::min({command.width, r.w / 2.0, r.h / 2.0});
+        if (w > 0.0 && !r.empty()) {
+            const double m = MARGIN;
+            const double side = r.h - 2.0 * w - 2.0 * m;
+            const Rect strips[4] = {{r.x - m, r.y - m, r.w + 2.0 * m, w + 2.0 * m},
+                                    {r.x - m, r.y + r.h - w - m, r.w + 2.0 * m, w + 2.0 * m},
+                                    {r.x - m, r.y + w + m, w + 2.0 * m, side},
+                                    {r.x + r.w - w - m, r.y + w + m, w + 2.0 * m, side}};
+            for (const Rect& strip : strips)
+                out.add(_placed(strip, command));
+            return;
+        }
+    }
+    out.add(_bounds(command));
 }
 
 void DrawRecord::replay(Canvas& target, const Damage& damage) {

@@ -90,6 +90,8 @@ class DrawRecord : public Canvas {
     Command& _push(Kind kind);
     bool _same(const Command& a, const DrawRecord& other, const Command& b) const;
     const Rect& _bounds(Command& command);
+    // Adds where the call can draw, as tightly as its kind allows.
+    void _add_damage(Command& command, Damage& out);
     // Whether the call can touch `damage` without measuring it (text is placed by a band around
     // its baseline).
     bool _may_touch(const Command& command, const Damage& damage) const;

@@ -41,12 +41,18 @@ class Host {
     // 0 means the usual layout. Otherwise buttons are at least `button` square with `gap`
     // between them, and the back end shows a column `left` wide to the left of the view
     // (x from -left to 0) for the direction pad.
+    // An upright screen has a `below` greater than 0 instead: then every button goes in an
+    // area `below` tall under the view (y from the view's height down) and `below_width` wide
+    // (x from 0), which the back end shows under the dungeon and the sidebar's statistics.
     struct TouchLayout {
         double button = 0.0;
         double gap = 0.0;
         double margin = 0.0;
         double left = 0.0;
+        double below = 0.0;
+        double below_width = 0.0;
         constexpr bool operator==(const TouchLayout&) const = default;
+        constexpr bool is_upright() const { return button > 0.0 && below > 0.0; }
     };
     virtual TouchLayout touch_layout() const { return {}; }
 

@@ -23,8 +23,17 @@ void ChestPopup::open() {
 }
 
 std::vector<Rect> ChestPopup::get_option_rects() const {
+    if (Ui::is_touch_layout(_host))
+        return Ui::touch_button_rects(static_cast<int64_t>(CHEST_OPTIONS.size()),
+                                      TOUCH_BUTTONS_TOP);
     return Ui::centered_button_rects(_last_viewport_size, CHEST_OPTIONS.size(), BUTTON_SPACING,
                                      BUTTON_OFFSET);
+}
+
+void ChestPopup::list_targets(std::vector<TapTarget>& out) const {
+    const std::vector<Rect> rects = get_option_rects();
+    for (size_t i = 0; i < rects.size(); ++i)
+        out.push_back({Ui::target_name(CHEST_OPTIONS[i]), rects[i]});
 }
 
 void ChestPopup::handle_input(const InputEvent& event) {
@@ -51,7 +60,8 @@ void ChestPopup::draw(Canvas& canvas, double anim_time) {
     _last_viewport_size = _host.view_size();
     const Vec2 view = _last_viewport_size;
     const Vec2 pointer = _host.pointer_position();
-    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
+    const bool touch = Ui::is_touch_layout(_host);
+    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME, touch);
     Ui::draw_title(canvas, _font, "CHEST", view, Colors::GOLD);
     Ui::draw_text_centered(canvas, _font, "It might be trapped...", view, WARNING_BASELINE,
                            WARNING_SIZE, Colors::INDIAN_RED);
@@ -65,5 +75,5 @@ void ChestPopup::draw(Canvas& canvas, double anim_time) {
     Ui::draw_hint(canvas, _font,
                   _host.input().pad_in_use() ? "Press B or select LEAVE IT to close"
                                              : "Press ESC or select LEAVE IT to close",
-                  view);
+                  view, touch);
 }

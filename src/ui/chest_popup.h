@@ -27,6 +27,10 @@ class ChestPopup : public Ui::OptionOverlay {
     std::string_view dump_name() const override { return "chest_popup"; }
 
     std::vector<Rect> get_option_rects() const;
+    // The touch layout's buttons, below the warning.
+    static constexpr double TOUCH_BUTTONS_TOP = 208.0;
+    // OPEN CHEST and LEAVE IT.
+    void list_targets(std::vector<TapTarget>& out) const override;
 
   private:
     void _execute(int64_t option);

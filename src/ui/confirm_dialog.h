@@ -22,13 +22,17 @@ inline constexpr double DIALOG_BUTTON_HEIGHT = 50;
 inline constexpr double DIALOG_BUTTON_GAP = 15;     // from the dialog's centre line
 inline constexpr double DIALOG_BUTTON_BOTTOM = 20;  // from the dialog's bottom
 
-// The box centred in a view of that size, and its two buttons.
-Rect dialog_rect(Vec2 view);
-Rect dialog_yes_rect(Vec2 view);
-Rect dialog_no_rect(Vec2 view);
+// The touch layout's box: across the column, with buttons a thumb's size.
+inline constexpr double TOUCH_DIALOG_HEIGHT = 240;
+inline constexpr double TOUCH_DIALOG_PADDING = 24;
+
+// The box centred in a view of that size, and its two buttons; `touch`: the touch layout's.
+Rect dialog_rect(Vec2 view, bool touch = false);
+Rect dialog_yes_rect(Vec2 view, bool touch = false);
+Rect dialog_no_rect(Vec2 view, bool touch = false);
 
 // `yes_selected`: the risky button has the selection (it is lit), else the safe one.
 void draw_confirm_dialog(Canvas& canvas, const Font& font, Vec2 view, const DialogText& text,
-                         bool yes_selected);
+                         bool yes_selected, bool touch = false);
 
 }  // namespace Ui

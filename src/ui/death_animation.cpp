@@ -97,8 +97,22 @@ void DeathAnimation::update(double delta, Vec2 viewport_size) {
 }
 
 std::vector<Rect> DeathAnimation::_get_button_rects_fullscreen(Vec2 viewport_size) const {
+    if (Ui::is_touch_layout(_host)) {
+        const auto count = static_cast<int64_t>(DEATH_OPTIONS.size());
+        const double block =
+            static_cast<double>(count) * (Ui::TOUCH_TARGET + Ui::TOUCH_GAP) - Ui::TOUCH_GAP;
+        return Ui::touch_button_rects(count, viewport_size.y - BUTTON_BOTTOM_MARGIN - block);
+    }
     return Ui::bottom_button_rects(viewport_size, DEATH_OPTIONS.size(), BUTTON_SPACING,
                                    BUTTON_BOTTOM_MARGIN);
+}
+
+void DeathAnimation::list_targets(std::vector<TapTarget>& out) const {
+    if (anim_phase != POPUP)
+        return;
+    const std::vector<Rect> rects = _get_button_rects_fullscreen(_last_viewport_size);
+    for (size_t i = 0; i < rects.size(); ++i)
+        out.push_back({Ui::target_name(DEATH_OPTIONS[i]), rects[i]});
 }
 
 void DeathAnimation::handle_input(const InputEvent& event) {
@@ -139,7 +153,7 @@ void DeathAnimation::_draw_popup(Canvas& canvas, double anim_time, const Player&
     _last_viewport_size = _host.view_size();
     const Vec2 view = _last_viewport_size;
     const Vec2 pointer = _host.pointer_position();
-    Ui::draw_backdrop(canvas, view, POPUP_BACKGROUND, POPUP_FRAME);
+    Ui::draw_backdrop(canvas, view, POPUP_BACKGROUND, POPUP_FRAME, Ui::is_touch_layout(_host));
     Ui::draw_title(canvas, _font, "YOU HAVE FALLEN", view,
                    Colors::RED.with_alpha(Ui::pulse(0.6, 0.4, 2.0, anim_time)));
     const std::array<std::string, 3> stats{

@@ -52,6 +52,8 @@ class DeathAnimation : public Overlay {
     bool is_active() const { return anim_phase > RED_FADE || red_alpha > 0.0; }
     bool is_showing_popup() const { return anim_phase == POPUP; }
     std::vector<Rect> _get_button_rects_fullscreen(Vec2 viewport_size) const;
+    // TRY AGAIN and QUIT TO TITLE, once they show.
+    void list_targets(std::vector<TapTarget>& out) const override;
     Vec2 last_viewport_size() const { return _last_viewport_size; }
 
     int64_t anim_phase = RED_FADE;

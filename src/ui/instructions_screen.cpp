@@ -333,27 +333,32 @@ Texture InstructionsScreen::_get_header_tile(std::string_view header_text) const
     return nullptr;
 }
 
-Vec2 InstructionsScreen::header_image_size(double view_width) {
-    double width = view_width - 2 * CONTENT_MARGIN_X;
+Vec2 InstructionsScreen::header_image_size(double view_width, bool touch) {
+    double width =
+        touch ? Ui::TOUCH_COLUMN.w - 2 * TOUCH_CONTENT_MARGIN_X : view_width - 2 * CONTENT_MARGIN_X;
     return {width, width * HEADER_IMAGE_HEIGHT / HEADER_IMAGE_WIDTH};
 }
 
-double InstructionsScreen::monster_grid_height() {
+double InstructionsScreen::monster_grid_height(bool touch) {
     auto count = static_cast<int64_t>(MONSTER_NAMES.size());
-    int64_t rows = (count + MONSTERS_PER_ROW - 1) / MONSTERS_PER_ROW;
-    return static_cast<double>(rows) * MONSTER_SPACING_Y + MONSTER_GRID_PADDING;
+    const int64_t per_row = touch ? TOUCH_MONSTERS_PER_ROW : MONSTERS_PER_ROW;
+    int64_t rows = (count + per_row - 1) / per_row;
+    return static_cast<double>(rows) * (touch ? TOUCH_MONSTER_SPACING_Y : MONSTER_SPACING_Y) +
+           MONSTER_GRID_PADDING;
 }
 
 double InstructionsScreen::_content_height(const Vec2& view) const {
     // The marker line counts as a line and again through the grid it stands for.
-    return HEADER_IMAGE_PADDING_TOP + header_image_size(view.x).y + HEADER_IMAGE_GAP +
-           static_cast<double>(INSTRUCTIONS.size()) * LINE_HEIGHT + monster_grid_height();
+    const bool touch = _is_touch();
+    return HEADER_IMAGE_PADDING_TOP + header_image_size(view.x, touch).y + HEADER_IMAGE_GAP +
+           static_cast<double>(INSTRUCTIONS.size()) * LINE_HEIGHT + monster_grid_height(touch);
 }
 
 void InstructionsScreen::_draw_content(Canvas& canvas, const Font& font, const Vec2& view) {
-    Vec2 image = header_image_size(view.x);
+    const bool touch = _is_touch();
+    Vec2 image = header_image_size(view.x, touch);
     double image_top = CONTENT_MARGIN_TOP + HEADER_IMAGE_PADDING_TOP - scroll_offset;
-    double area_bottom = view.y - CONTENT_MARGIN_BOTTOM;
+    double area_bottom = _content_bottom(view.y);
     if (header_image && image_top + image.y > CONTENT_MARGIN_TOP && image_top < area_bottom) {
         canvas.draw_texture_rect(
             header_image, {(view.x - image.x) / 2, image_top, image.x, image.y}, Colors::WHITE);
@@ -363,7 +368,7 @@ void InstructionsScreen::_draw_content(Canvas& canvas, const Font& font, const V
     for (std::string_view line : lines) {
         if (line_kind(line) == LineKind::MARKER) {
             _draw_monster_grid(canvas, font, y, view);
-            y += monster_grid_height();
+            y += monster_grid_height(touch);
             continue;
         }
         if (_is_line_shown(y, view.y)) {
@@ -376,15 +381,28 @@ void InstructionsScreen::_draw_content(Canvas& canvas, const Font& font, const V
 
 void InstructionsScreen::_draw_monster_grid(Canvas& canvas, const Font& font, double top,
                                             const Vec2& view) {
-    double grid_width = static_cast<double>(MONSTERS_PER_ROW) * MONSTER_SPACING_X;
-    double first_centre = (view.x - grid_width) / 2 + MONSTER_SPACING_X / 2;
-    double area_bottom = view.y - CONTENT_MARGIN_BOTTOM;
+    const bool touch = _is_touch();
+    const int64_t per_row = touch ? TOUCH_MONSTERS_PER_ROW : MONSTERS_PER_ROW;
+    // The touch layout's cells share the column's width.
+    const double spacing_x =
+        touch ? (Ui::TOUCH_COLUMN.w - 2 * TOUCH_CONTENT_MARGIN_X) / static_cast<double>(per_row)
+              : MONSTER_SPACING_X;
+    const double spacing_y = touch ? TOUCH_MONSTER_SPACING_Y : MONSTER_SPACING_Y;
+    const double name_baseline = touch ? TOUCH_MONSTER_NAME_BASELINE : MONSTER_NAME_BASELINE;
+    const double words_baseline = touch ? TOUCH_MONSTER_WORDS_BASELINE : MONSTER_WORDS_BASELINE;
+    const int name_size = touch ? Ui::TOUCH_TEXT : MONSTER_NAME_FONT_SIZE;
+    const int words_size = touch ? Ui::TOUCH_TEXT : MONSTER_WORDS_FONT_SIZE;
+    double grid_width = static_cast<double>(per_row) * spacing_x;
+    double first_centre = (view.x - grid_width) / 2 + spacing_x / 2;
+    double area_bottom = _content_bottom(view.y);
     for (size_t i = 0; i < MONSTER_NAMES.size(); ++i) {
         auto index = static_cast<int64_t>(i);
-        double centre =
-            first_centre + static_cast<double>(index % MONSTERS_PER_ROW) * MONSTER_SPACING_X;
-        double icon_top = top + static_cast<double>(index / MONSTERS_PER_ROW) * MONSTER_SPACING_Y;
+        double centre = first_centre + static_cast<double>(index % per_row) * spacing_x;
+        double icon_top = top + static_cast<double>(index / per_row) * spacing_y;
         if (icon_top + MONSTER_ICON_SIZE < CONTENT_MARGIN_TOP || icon_top > area_bottom)
+            continue;
+        // Nothing is clipped: the touch layout's cell shows whole or not at all, clear of CLOSE.
+        if (touch && icon_top + words_baseline > area_bottom)
             continue;
         if (monster_sprites[i]) {
             canvas.draw_texture_rect(
@@ -392,12 +410,10 @@ void InstructionsScreen::_draw_monster_grid(Canvas& canvas, const Font& font, do
                 {centre - MONSTER_ICON_SIZE / 2, icon_top, MONSTER_ICON_SIZE, MONSTER_ICON_SIZE},
                 Colors::WHITE);
         }
-        Ui::draw_text_centered_in(canvas, font, MONSTER_NAMES[i], centre - MONSTER_SPACING_X / 2,
-                                  MONSTER_SPACING_X, icon_top + MONSTER_NAME_BASELINE,
-                                  MONSTER_NAME_FONT_SIZE, BODY_COLOR);
-        Ui::draw_text_centered_in(canvas, font, ENEMY_DATA[i].description,
-                                  centre - MONSTER_SPACING_X / 2, MONSTER_SPACING_X,
-                                  icon_top + MONSTER_WORDS_BASELINE, MONSTER_WORDS_FONT_SIZE,
+        Ui::draw_text_centered_in(canvas, font, MONSTER_NAMES[i], centre - spacing_x / 2, spacing_x,
+                                  icon_top + name_baseline, name_size, BODY_COLOR);
+        Ui::draw_text_centered_in(canvas, font, ENEMY_DATA[i].description, centre - spacing_x / 2,
+                                  spacing_x, icon_top + words_baseline, words_size,
                                   BODY_COLOR.with_alpha(0.8));
     }
 }

@@ -29,6 +29,13 @@ class InstructionsScreen : public ScrollPage {
     static constexpr double MONSTER_WORDS_BASELINE = 80;
     static constexpr int MONSTER_WORDS_FONT_SIZE = 12;
     static constexpr size_t LINE_COUNT = 110;
+    // The touch layout's: the picture and the grid narrowed to the column, the grid's words at
+    // the size of the text.
+    static constexpr double TOUCH_CONTENT_MARGIN_X = 32;
+    static constexpr int64_t TOUCH_MONSTERS_PER_ROW = 2;
+    static constexpr double TOUCH_MONSTER_SPACING_Y = 124;
+    static constexpr double TOUCH_MONSTER_NAME_BASELINE = 76;
+    static constexpr double TOUCH_MONSTER_WORDS_BASELINE = 104;
 
     // The kinds' names in EnemyType order, from the monster table.
     static constexpr std::array<std::string_view, ENEMY_DATA.size()> MONSTER_NAMES = [] {
@@ -46,9 +53,9 @@ class InstructionsScreen : public ScrollPage {
 
     // The icon beside a heading, or none.
     Texture _get_header_tile(std::string_view header_text) const;
-    // The header picture's shown size for a view width.
-    static Vec2 header_image_size(double view_width);
-    static double monster_grid_height();
+    // The header picture's shown size for a view width (in the touch layout, the column's).
+    static Vec2 header_image_size(double view_width, bool touch = false);
+    static double monster_grid_height(bool touch = false);
 
     // What the page shows: the text for the keys bound when it was made.
     std::array<std::string, LINE_COUNT> lines;

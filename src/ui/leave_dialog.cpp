@@ -22,8 +22,9 @@ void LeaveDialog::close() {
 void LeaveDialog::handle_input(const InputEvent& event) {
     if (!is_open_state)
         return;
-    const Rect yes = Ui::dialog_yes_rect(_last_viewport_size);
-    const Rect no = Ui::dialog_no_rect(_last_viewport_size);
+    const bool touch = Ui::is_touch_layout(_host);
+    const Rect yes = Ui::dialog_yes_rect(_last_viewport_size, touch);
+    const Rect no = Ui::dialog_no_rect(_last_viewport_size, touch);
     if (event.is_action_press(Action::UI_LEFT) || event.is_action_press(Action::UI_RIGHT)) {
         leave_selected = event.is_action_press(Action::UI_LEFT);
         _actions->request_redraw();
@@ -53,7 +54,14 @@ void LeaveDialog::draw(Canvas& canvas, double /*anim_time*/) {
     if (!is_open_state)
         return;
     _last_viewport_size = _host.view_size();
-    Ui::draw_confirm_dialog(canvas, _font, _last_viewport_size, TEXT, leave_selected);
+    Ui::draw_confirm_dialog(canvas, _font, _last_viewport_size, TEXT, leave_selected,
+                            Ui::is_touch_layout(_host));
+}
+
+void LeaveDialog::list_targets(std::vector<TapTarget>& out) const {
+    const bool touch = Ui::is_touch_layout(_host);
+    out.push_back({Ui::target_name(TEXT.yes), Ui::dialog_yes_rect(_last_viewport_size, touch)});
+    out.push_back({Ui::target_name(TEXT.no), Ui::dialog_no_rect(_last_viewport_size, touch)});
 }
 
 nlohmann::json LeaveDialog::dump_state() const {

@@ -32,6 +32,8 @@ class LeaveDialog : public Overlay {
     void draw(Canvas& canvas, double anim_time) override;
     std::string_view dump_name() const override { return "leave_dialog"; }
     nlohmann::json dump_state() const override;
+    // LEAVE and STAY.
+    void list_targets(std::vector<TapTarget>& out) const override;
 
     bool is_open_state = false;
     bool leave_selected = false;

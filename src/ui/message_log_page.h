@@ -15,6 +15,10 @@ class MessageLogPage : public ScrollPage {
     static constexpr double TEXT_LEFT = 60;
     static constexpr double TITLE_BASELINE = 70;
     static constexpr const char* EMPTY_TEXT = "Nothing has happened yet.";
+    // The touch layout's: the text at the size of the text, wrapped to the column.
+    static constexpr int TOUCH_LINE_SIZE = Ui::TOUCH_TEXT;
+    static constexpr double TOUCH_TEXT_LEFT = Ui::TOUCH_BUTTON_LEFT;
+    static constexpr double TOUCH_TEXT_WIDTH = Ui::TOUCH_BUTTON_WIDTH - 24;
 
     MessageLogPage(Host& host, const MessageLog& log, GameActions& actions = Ui::no_actions());
     void set_actions(GameActions& actions) { _actions = &actions; }
@@ -30,11 +34,22 @@ class MessageLogPage : public ScrollPage {
     nlohmann::json dump_state() const override;
 
   protected:
+    void _prepare(Canvas& canvas, const Font& font, const Vec2& view) override;
     double _content_height(const Vec2& view) const override;
     void _draw_content(Canvas& canvas, const Font& font, const Vec2& view) override;
     void _draw_background(Canvas& canvas, const Font& font, const Vec2& view) override;
 
   private:
+    // One line of the touch layout's wrapped text: part of an entry's text.
+    struct Row {
+        std::string_view text;
+        Color color;
+    };
     const MessageLog& _log;
+    // The wrapped lines, made again when the log or the layout changes.
+    std::vector<Row> _rows;
+    std::vector<std::string_view> _pieces;
+    uint64_t _rows_added = 0;
+    bool _rows_ready = false;
     GameActions* _actions = &Ui::no_actions();
 };

@@ -48,3 +48,10 @@ void OverlayStack::dump_state(nlohmann::json& out) const {
     for (const Overlay* layer : _layers)
         out[std::string(layer->dump_name())] = layer->dump_state();
 }
+
+std::vector<TapTarget> OverlayStack::targets() const {
+    std::vector<TapTarget> out;
+    if (const Overlay* layer = top())
+        layer->list_targets(out);
+    return out;
+}

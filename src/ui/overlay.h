@@ -1,11 +1,19 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
+
+// Something the player can tap, named by its label ("new_game", "resume"), for the state dump
+// and the tests that measure the targets.
+struct TapTarget {
+    std::string name;
+    Rect rect;
+};
 
 // A modal layer of a screen: a menu, a prompt, a page, the death sequence. The screen keeps its
 // overlays in one OverlayStack, and everything that must agree on them (where input goes, what
@@ -37,6 +45,8 @@ class Overlay {
     // Every other event, while it is the top overlay.
     virtual void handle_input(const InputEvent& event) = 0;
     virtual void draw(Canvas& canvas, double anim_time) = 0;
+    // What can be tapped on it while it is the top overlay, where its input rules look.
+    virtual void list_targets(std::vector<TapTarget>& /*out*/) const {}
 };
 
 // A screen's overlays in one priority list: the first takes the input first and is painted last,
@@ -58,6 +68,8 @@ class OverlayStack {
 
     // The showing overlays, the lowest first.
     void draw(Canvas& canvas, double anim_time) const;
+    // The top overlay's tap targets (it has the input); none when none shows.
+    std::vector<TapTarget> targets() const;
     // Each overlay's state under its name.
     void dump_state(nlohmann::json& out) const;
 

@@ -30,8 +30,24 @@ void PauseMenu::open() {
 }
 
 std::vector<Rect> PauseMenu::get_option_rects() const {
+    if (Ui::is_touch_layout(_host))
+        return Ui::touch_button_rects(static_cast<int64_t>(MENU_OPTIONS.size()), TOUCH_BUTTONS_TOP);
     return Ui::centered_button_rects(_last_viewport_size, MENU_OPTIONS.size(), BUTTON_SPACING,
                                      BUTTON_OFFSET);
+}
+
+Rect PauseMenu::log_button_rect() const {
+    if (!Ui::is_touch_layout(_host))
+        return LOG_BUTTON_RECT;
+    return Ui::touch_button_rects(static_cast<int64_t>(MENU_OPTIONS.size()) + 1, TOUCH_BUTTONS_TOP)
+        .back();
+}
+
+void PauseMenu::list_targets(std::vector<TapTarget>& out) const {
+    const std::vector<Rect> rects = get_option_rects();
+    for (size_t i = 0; i < rects.size(); ++i)
+        out.push_back({Ui::target_name(MENU_OPTIONS[i]), rects[i]});
+    out.push_back({Ui::target_name(LOG_LABEL), log_button_rect()});
 }
 
 bool PauseMenu::is_toggle_event(const InputEvent& event) const {
@@ -45,7 +61,7 @@ void PauseMenu::handle_input(const InputEvent& event) {
         _route_list_event(event, get_option_rects(), [this](int64_t option) { _execute(option); });
     if (!outside)
         return;
-    if (LOG_BUTTON_RECT.contains(event.position)) {
+    if (log_button_rect().contains(event.position)) {
         _actions->open_log();
         return;
     }
@@ -85,8 +101,10 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
     _last_viewport_size = _host.view_size();
     const Vec2 view = _last_viewport_size;
     const Vec2 pointer = _host.pointer_position();
-    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
-    Ui::draw_title(canvas, _font, "PAUSED", view, Colors::WHITE);
+    const bool touch = Ui::is_touch_layout(_host);
+    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME, touch);
+    Ui::draw_title(canvas, _font, "PAUSED", view, Colors::WHITE,
+                   touch ? TOUCH_TITLE_BASELINE : Ui::TITLE_BASELINE);
     const bool can_save = _actions->can_save();
     const std::vector<Rect> rects = get_option_rects();
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -99,14 +117,16 @@ void PauseMenu::draw(Canvas& canvas, double anim_time) {
                                                        rects[i].contains(pointer), anim_time);
         Ui::draw_button(canvas, _font, rects[i], style, MENU_OPTIONS[i]);
     }
-    const bool on_log = LOG_BUTTON_RECT.contains(pointer);
+    const Rect log_rect = log_button_rect();
+    const bool on_log = log_rect.contains(pointer);
     Ui::ButtonStyle log_style = Ui::button_style(PALETTE, false, on_log, anim_time);
-    Ui::draw_button_frame(canvas, LOG_BUTTON_RECT, log_style);
-    Ui::draw_label(canvas, _font, LOG_LABEL, LOG_BUTTON_RECT, LOG_LABEL_SIZE, log_style.label);
+    Ui::draw_button_frame(canvas, log_rect, log_style);
+    Ui::draw_label(canvas, _font, LOG_LABEL, log_rect, touch ? Ui::LABEL_SIZE : LOG_LABEL_SIZE,
+                   log_style.label);
     Ui::draw_hint(canvas, _font,
                   _host.input().pad_in_use() ? "Press B to close"
                   : _host.input().touch_screen()
                       ? "Tap anywhere outside buttons to close"
                       : "Click outside the buttons or press Escape to close",
-                  view);
+                  view, touch);
 }

@@ -43,6 +43,14 @@ class PauseMenu : public Ui::OptionOverlay {
     // not among them: the keys keep their three stops, the log has its own key.
     static constexpr Rect LOG_BUTTON_RECT{50.0, 35.0, 200.0, 50.0};
     static constexpr const char* LOG_LABEL = "MESSAGE LOG";
+    // The touch layout's: the three options and the log as a fourth full button below them,
+    // all in the column.
+    static constexpr double TOUCH_TITLE_BASELINE = 64.0;
+    static constexpr double TOUCH_BUTTONS_TOP = 88.0;
+    // Where the log button is in the host's current layout.
+    Rect log_button_rect() const;
+    // The three options and the log button.
+    void list_targets(std::vector<TapTarget>& out) const override;
 
   private:
     void _execute(int64_t option);

@@ -156,8 +156,8 @@ void ScrollPage::update(double delta) {
 // Keys and the pad scroll as well as the wheel: Up and Down (held, they repeat) a wheel step,
 // Page Up, Page Down and Space a view less a line, Home and End to either end.
 bool ScrollPage::_scroll_by_key(const InputEvent& event) {
-    const double page = std::max(SCROLL_SPEED, _last_viewport_size.y - CONTENT_MARGIN_TOP -
-                                                   CONTENT_MARGIN_BOTTOM - _line_height);
+    const double page = std::max(
+        SCROLL_SPEED, _content_bottom(_last_viewport_size.y) - CONTENT_MARGIN_TOP - _line_height);
     if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_UP)
         _set_scroll(scroll_offset - SCROLL_SPEED);
     else if (event.type == InputType::ACTION_PRESS && event.action == Action::UI_DOWN)
@@ -180,8 +180,9 @@ void ScrollPage::draw(Canvas& canvas, const Font& draw_font, double anim_time) {
         return;
     Vec2 view = _host.view_size();
     _last_viewport_size = view;
+    _prepare(canvas, draw_font, view);
     double content_height = _content_height(view);
-    double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    double area_height = _content_bottom(view.y) - CONTENT_MARGIN_TOP;
     max_scroll = std::max(0.0, content_height - area_height);
     // A taller view than at the last paint may leave less to scroll.
     scroll_offset = std::clamp(scroll_offset, 0.0, max_scroll);
@@ -203,7 +204,7 @@ void ScrollPage::_draw_background(Canvas& canvas, const Font& /*font*/, const Ve
 
 void ScrollPage::_scroll_to_end() {
     const Vec2 view = _host.view_size();
-    const double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    const double area_height = _content_bottom(view.y) - CONTENT_MARGIN_TOP;
     max_scroll = std::max(0.0, _content_height(view) - area_height);
     _set_scroll(max_scroll);
 }
@@ -215,9 +216,17 @@ nlohmann::json ScrollPage::dump_state() const {
             {"is_dragging", is_dragging}};
 }
 
+double ScrollPage::_content_bottom(double view_height) const {
+    return view_height - (_is_touch() ? TOUCH_CONTENT_MARGIN_BOTTOM : CONTENT_MARGIN_BOTTOM);
+}
+
+void ScrollPage::list_targets(std::vector<TapTarget>& out) const {
+    out.push_back({"close", get_close_button_rect()});
+}
+
 bool ScrollPage::_is_line_shown(double baseline_y, double view_height) const {
     return baseline_y >= CONTENT_MARGIN_TOP - _line_height &&
-           baseline_y <= view_height - CONTENT_MARGIN_BOTTOM;
+           baseline_y <= _content_bottom(view_height);
 }
 
 void ScrollPage::_draw_line(Canvas& canvas, const Font& font, std::string_view text,
@@ -247,7 +256,12 @@ void ScrollPage::_draw_line(Canvas& canvas, const Font& font, std::string_view t
     }
 }
 
-Rect ScrollPage::_close_button_rect(const Vec2& view) {
+Rect ScrollPage::_close_button_rect(const Vec2& view, bool touch) {
+    if (touch) {
+        return {view.x / 2 - TOUCH_CLOSE_WIDTH / 2,
+                view.y - TOUCH_CLOSE_BOTTOM_GAP - Ui::TOUCH_TARGET, TOUCH_CLOSE_WIDTH,
+                Ui::TOUCH_TARGET};
+    }
     return {view.x / 2 - CLOSE_BUTTON_WIDTH / 2,
             view.y - CLOSE_BUTTON_BOTTOM_GAP - CLOSE_BUTTON_HEIGHT, CLOSE_BUTTON_WIDTH,
             CLOSE_BUTTON_HEIGHT};
@@ -263,23 +277,25 @@ void ScrollPage::_request_redraw() {
 }
 
 void ScrollPage::_draw_scroll_indicator(Canvas& canvas, const Vec2& view, double content_height) {
-    double area_height = view.y - CONTENT_MARGIN_TOP - CONTENT_MARGIN_BOTTOM;
+    double area_height = _content_bottom(view.y) - CONTENT_MARGIN_TOP;
     double track_height = view.y - 2 * TRACK_TOP;
     double thumb_height = std::max(MIN_THUMB_HEIGHT, track_height * area_height / content_height);
     double thumb_top = TRACK_TOP + (scroll_offset / max_scroll) * (track_height - thumb_height);
-    double x = view.x - TRACK_RIGHT_INSET;
+    double x = _is_touch() ? Ui::TOUCH_COLUMN.x + Ui::TOUCH_COLUMN.w - TOUCH_TRACK_RIGHT_INSET
+                           : view.x - TRACK_RIGHT_INSET;
     canvas.fill_rect({x, TRACK_TOP, TRACK_WIDTH, track_height}, TRACK_COLOR);
     canvas.fill_rect({x, thumb_top, TRACK_WIDTH, thumb_height}, THUMB_COLOR);
 }
 
 void ScrollPage::_draw_close_button(Canvas& canvas, const Font& font, const Vec2& view,
                                     double anim_time) {
-    Rect rect = _close_button_rect(view);
+    const bool touch = _is_touch();
+    Rect rect = _close_button_rect(view, touch);
     bool hovered = rect.contains(_host.pointer_position());
     canvas.fill_rect(rect, hovered ? CLOSE_BACKGROUND_HOVER : CLOSE_BACKGROUND);
     Color border =
         hovered ? CLOSE_BORDER.with_alpha(Ui::pulse(0.7, 0.3, 4.0, anim_time)) : CLOSE_BORDER;
     Ui::draw_rect_border(canvas, rect, border, CLOSE_BORDER_WIDTH);
-    Ui::draw_label(canvas, font, "CLOSE", rect, CLOSE_FONT_SIZE,
+    Ui::draw_label(canvas, font, "CLOSE", rect, touch ? TOUCH_CLOSE_FONT_SIZE : CLOSE_FONT_SIZE,
                    hovered ? CLOSE_LABEL_HOVER : CLOSE_LABEL);
 }

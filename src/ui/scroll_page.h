@@ -40,6 +40,13 @@ class ScrollPage : public Overlay {
     static constexpr int HEADING_FONT_SIZE = 32;
     static constexpr int BODY_FONT_SIZE = 24;
     static constexpr int CLOSE_FONT_SIZE = 24;
+    // The touch layout's CLOSE, a thumb's size, and the room kept above it; the scroll
+    // indicator moves in to the column's edge.
+    static constexpr double TOUCH_CLOSE_WIDTH = 240;
+    static constexpr double TOUCH_CLOSE_BOTTOM_GAP = 16;
+    static constexpr double TOUCH_CONTENT_MARGIN_BOTTOM = 136;
+    static constexpr int TOUCH_CLOSE_FONT_SIZE = 28;
+    static constexpr double TOUCH_TRACK_RIGHT_INSET = 24;
 
     static constexpr Color PARCHMENT_COLOR{0.85, 0.75, 0.55, 1.0};
     static constexpr Color HEADING_COLOR{0.55, 0.25, 0.1, 1.0};
@@ -67,7 +74,11 @@ class ScrollPage : public Overlay {
     void draw(Canvas& canvas, double anim_time) override { draw(canvas, _font, anim_time); }
 
     // The CLOSE button for the view size of the last paint.
-    Rect get_close_button_rect() const { return _close_button_rect(_last_viewport_size); }
+    Rect get_close_button_rect() const {
+        return _close_button_rect(_last_viewport_size, _is_touch());
+    }
+    // CLOSE.
+    void list_targets(std::vector<TapTarget>& out) const override;
     // {open, scroll_offset, max_scroll, is_dragging}
     nlohmann::json dump_state() const override;
     // Advances a flick's glide (the page carries on after a quick drag, slowing down, until it
@@ -87,6 +98,13 @@ class ScrollPage : public Overlay {
   protected:
     ScrollPage(Host& host, double line_height);
 
+    // The host asks for the touch layout.
+    bool _is_touch() const { return Ui::is_touch_layout(_host); }
+    // Where the scrolling text ends, above CLOSE.
+    double _content_bottom(double view_height) const;
+    // Said at each paint before anything is measured: a page whose text depends on the canvas
+    // (lines wrapped to the layout) makes it ready here.
+    virtual void _prepare(Canvas& /*canvas*/, const Font& /*font*/, const Vec2& /*view*/) {}
     // Height of everything that scrolls, for a view of this size.
     virtual double _content_height(const Vec2& view) const = 0;
     // Paints what scrolls, at the current `scroll_offset`.
@@ -126,7 +144,7 @@ class ScrollPage : public Overlay {
     static constexpr double ICON_SPACING = 8;
     static constexpr double ICON_BASELINE_RISE = 28;
 
-    static Rect _close_button_rect(const Vec2& view);
+    static Rect _close_button_rect(const Vec2& view, bool touch);
     void _set_scroll(double offset);
     bool _scroll_by_key(const InputEvent& event);
     void _request_redraw();

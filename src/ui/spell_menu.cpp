@@ -64,24 +64,28 @@ bool SpellMenu::is_toggle_event(const InputEvent& event) const {
 }
 
 std::vector<Rect> SpellMenu::get_button_rects() const {
-    return button_rects(_last_viewport_size, SPELL_INFO.size());
+    return button_rects(_last_viewport_size, SPELL_INFO.size(), Ui::is_touch_layout(_host));
 }
 
-std::vector<Rect> SpellMenu::button_rects(Vec2 view_size, size_t count) {
-    std::vector<Rect> rects = Ui::centered_button_rects(view_size, static_cast<int64_t>(count),
-                                                        BUTTON_SPACING, BUTTON_OFFSET);
+std::vector<Rect> SpellMenu::button_rects(Vec2 view_size, size_t count, bool touch) {
+    const auto rows = [&](size_t n) {
+        return touch ? Ui::touch_button_rects(static_cast<int64_t>(n), TOUCH_BUTTONS_TOP)
+                     : Ui::centered_button_rects(view_size, static_cast<int64_t>(n), BUTTON_SPACING,
+                                                 BUTTON_OFFSET);
+    };
+    const double spacing = touch ? Ui::TOUCH_GAP : BUTTON_SPACING;
+    std::vector<Rect> rects = rows(count);
     if (count <= FULL_SIZE_SPELLS)
         return rects;
     // More spells than the column was drawn for share the room four full buttons take, so the
     // title above and the hint below stay clear.
-    const std::vector<Rect> four = Ui::centered_button_rects(
-        view_size, static_cast<int64_t>(FULL_SIZE_SPELLS), BUTTON_SPACING, BUTTON_OFFSET);
+    const std::vector<Rect> four = rows(FULL_SIZE_SPELLS);
     const double top = four.front().y;
     const double room = four.back().y + four.back().h - top;
     const double height =
-        (room - BUTTON_SPACING * static_cast<double>(count - 1)) / static_cast<double>(count);
+        (room - spacing * static_cast<double>(count - 1)) / static_cast<double>(count);
     for (size_t i = 0; i < rects.size(); ++i) {
-        rects[i].y = top + static_cast<double>(i) * (height + BUTTON_SPACING);
+        rects[i].y = top + static_cast<double>(i) * (height + spacing);
         rects[i].h = height;
     }
     return rects;
@@ -89,9 +93,18 @@ std::vector<Rect> SpellMenu::button_rects(Vec2 view_size, size_t count) {
 
 std::vector<Rect> SpellMenu::get_click_rects() const {
     std::vector<Rect> rects = get_button_rects();
+    // A finger is not as precise as the mouse the margins were made for.
+    if (Ui::is_touch_layout(_host))
+        return rects;
     for (Rect& rect : rects)
         rect = Ui::shrink(rect, CLICK_MARGIN_X, CLICK_MARGIN_Y);
     return rects;
+}
+
+void SpellMenu::list_targets(std::vector<TapTarget>& out) const {
+    const std::vector<Rect> rects = get_click_rects();
+    for (size_t i = 0; i < rects.size(); ++i)
+        out.push_back({Ui::target_name(SPELL_INFO[i].name), rects[i]});
 }
 
 void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
@@ -102,10 +115,14 @@ void SpellMenu::handle_input(const InputEvent& event, const Player& player) {
         return;
     }
     const int64_t before = selected_index;
-    const bool outside =
-        _route_list_event(event, get_click_rects(), [&](int64_t) { _cast_selected_spell(player); });
-    // A refusal is about the spell it named.
-    if (selected_index != before)
+    bool tried = false;
+    const bool outside = _route_list_event(event, get_click_rects(), [&](int64_t) {
+        tried = true;
+        _cast_selected_spell(player);
+    });
+    // A refusal is about the spell it named: a move clears it, but not the refusal that a tap
+    // on another spell has just said.
+    if (selected_index != before && !tried)
         refusal.clear();
     if (!outside)
         return;
@@ -134,8 +151,12 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
     _last_viewport_size = _host.view_size();
     const Vec2 view = _last_viewport_size;
     const Vec2 pointer = _host.pointer_position();
-    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME);
-    Ui::draw_title(canvas, _font, "SPELLS", view, Colors::MEDIUM_PURPLE, TITLE_BASELINE);
+    const bool touch = Ui::is_touch_layout(_host);
+    Ui::draw_backdrop(canvas, view, BACKGROUND, FRAME, touch);
+    Ui::draw_title(canvas, _font, "SPELLS", view, Colors::MEDIUM_PURPLE,
+                   touch ? TOUCH_TITLE_BASELINE : TITLE_BASELINE);
+    const int description_size = touch ? Ui::TOUCH_TEXT : DESCRIPTION_SIZE;
+    const int hint_size = touch ? Ui::TOUCH_TEXT : Ui::HINT_SIZE;
     const std::vector<Rect> rects = get_button_rects();
     for (size_t i = 0; i < rects.size(); ++i) {
         const SpellInfo& info = SPELL_INFO[i];
@@ -158,21 +179,22 @@ void SpellMenu::draw(Canvas& canvas, const Player& player, double anim_time) {
         Ui::draw_text_centered_in(canvas, _font, label, rect.x, rect.w,
                                   rect.y + LABEL_BASELINE * scale, Ui::LABEL_SIZE, style.label);
         Ui::draw_text_centered_in(canvas, _font, info.description, rect.x, rect.w,
-                                  rect.y + DESCRIPTION_BASELINE * scale, DESCRIPTION_SIZE,
+                                  rect.y + DESCRIPTION_BASELINE * scale, description_size,
                                   description);
     }
     // Four buttons leave too little room for the hint at its usual height, where it would touch
     // the last one: it sits centred between that button's border and the frame instead.
     const double gap_top = rects.back().y + rects.back().h + Ui::BORDER_WIDTH / 2.0;
-    const double gap_bottom = view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
+    const double gap_bottom = touch ? Ui::TOUCH_FRAME.y + Ui::TOUCH_FRAME.h - Ui::BORDER_WIDTH / 2.0
+                                    : view.y - Ui::FRAME_INSET - Ui::BORDER_WIDTH / 2.0;
     const char* hint = _host.input().pad_in_use() ? "Press B to close"
                        : _host.input().touch_screen()
                            ? "Tap anywhere outside buttons to close"
                            : "Click outside the buttons or press Escape to close";
     Ui::draw_text_centered(
         canvas, _font, refusal.empty() ? std::string_view(hint) : std::string_view(refusal), view,
-        Ui::centered_baseline(canvas, _font, Ui::HINT_SIZE, gap_top, gap_bottom - gap_top),
-        Ui::HINT_SIZE, refusal.empty() ? Ui::DIM_GRAY : REFUSAL);
+        Ui::centered_baseline(canvas, _font, hint_size, gap_top, gap_bottom - gap_top), hint_size,
+        refusal.empty() ? Ui::DIM_GRAY : REFUSAL);
 }
 
 nlohmann::json SpellMenu::dump_state() const {

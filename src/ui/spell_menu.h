@@ -30,6 +30,10 @@ class SpellMenu : public Ui::OptionOverlay {
     // A click counts only this far inside a painted button.
     static constexpr double CLICK_MARGIN_X = 50.0;
     static constexpr double CLICK_MARGIN_Y = 5.0;
+    // The touch layout's: the title higher, the buttons from here down the column, and a tap
+    // counts on the whole button.
+    static constexpr double TOUCH_TITLE_BASELINE = 64.0;
+    static constexpr double TOUCH_BUTTONS_TOP = 88.0;
 
     // `actions`: what it calls in the game; none until given here or by set_actions.
     explicit SpellMenu(Host& host, GameActions& actions = Ui::no_actions());
@@ -53,10 +57,13 @@ class SpellMenu : public Ui::OptionOverlay {
 
     // The painted buttons and the smaller click rectangles, for the view size of the last paint.
     std::vector<Rect> get_button_rects() const;
-    // The painted buttons of `count` spells: full height up to four, lower beyond.
-    static std::vector<Rect> button_rects(Vec2 view_size, size_t count);
+    // The painted buttons of `count` spells: full height up to four, lower beyond; `touch`:
+    // the touch layout's.
+    static std::vector<Rect> button_rects(Vec2 view_size, size_t count, bool touch = false);
     static constexpr size_t FULL_SIZE_SPELLS = 4;
     std::vector<Rect> get_click_rects() const;
+    // The spells, by name, where a tap casts them.
+    void list_targets(std::vector<TapTarget>& out) const override;
     bool is_ignoring_next_release() const { return _ignore_next_release; }
 
     // The last refusal of a cast, said where the hint stands until the selection moves.

@@ -1,5 +1,6 @@
 #include "ui/ui_common.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace Ui {
@@ -10,6 +11,46 @@ double pulse(double a, double b, double k, double anim_time) {
 
 double selection_pulse(double anim_time) {
     return pulse(0.6, 0.4, 4.0, anim_time);
+}
+
+bool is_touch_layout(const Host& host) {
+    return host.touch_layout().button > 0.0;
+}
+
+std::string target_name(std::string_view label) {
+    std::string name(label);
+    for (char& c : name)
+        c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+nlohmann::json targets_json(const std::vector<TapTarget>& targets) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const TapTarget& target : targets) {
+        out.push_back({{"name", target.name},
+                       {"x", target.rect.x},
+                       {"y", target.rect.y},
+                       {"w", target.rect.w},
+                       {"h", target.rect.h}});
+    }
+    return out;
+}
+
+bool LayoutWatch::changed(const Host& host) {
+    const Host::TouchLayout now = host.touch_layout();
+    const bool changed = _seen && !(now == _layout);
+    _seen = true;
+    _layout = now;
+    return changed;
+}
+
+std::vector<Rect> touch_button_rects(int64_t count, double top, double height) {
+    std::vector<Rect> rects;
+    for (int64_t i = 0; i < count; ++i) {
+        rects.push_back({TOUCH_BUTTON_LEFT, top + static_cast<double>(i) * (height + TOUCH_GAP),
+                         TOUCH_BUTTON_WIDTH, height});
+    }
+    return rects;
 }
 
 namespace {
@@ -121,10 +162,12 @@ void draw_rect_border(Canvas& canvas, const Rect& rect, const Color& color, doub
     canvas.draw_line(bottom_left, top_left, color, width);
 }
 
-void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame) {
+void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame,
+                   bool touch) {
     canvas.fill_rect({0.0, 0.0, view_size.x, view_size.y}, background);
-    const Rect inner{FRAME_INSET, FRAME_INSET, view_size.x - 2.0 * FRAME_INSET,
-                     view_size.y - 2.0 * FRAME_INSET};
+    const Rect inner = touch ? TOUCH_FRAME
+                             : Rect{FRAME_INSET, FRAME_INSET, view_size.x - 2.0 * FRAME_INSET,
+                                    view_size.y - 2.0 * FRAME_INSET};
     draw_rect_border(canvas, inner, frame, BORDER_WIDTH);
 }
 
@@ -145,6 +188,32 @@ void draw_text_centered_in(Canvas& canvas, const Font& font, std::string_view te
     canvas.draw_text(font, text, {left + (width - extent.x) / 2.0, baseline_y}, size, color);
 }
 
+void wrap_text(Canvas& canvas, const Font& font, std::string_view text, int size, double width,
+               std::vector<std::string_view>& lines) {
+    size_t start = 0;
+    while (start < text.size()) {
+        // The longest run of whole words from `start` that fits.
+        size_t end = text.size();
+        if (canvas.measure_text(font, text.substr(start), size).x > width) {
+            size_t fit = std::string_view::npos;
+            for (size_t space = text.find(' ', start); space != std::string_view::npos;
+                 space = text.find(' ', space + 1)) {
+                if (canvas.measure_text(font, text.substr(start, space - start), size).x > width)
+                    break;
+                fit = space;
+            }
+            if (fit == std::string_view::npos)
+                fit = text.find(' ', start);
+            end = fit == std::string_view::npos ? text.size() : fit;
+        }
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end;
+        while (start < text.size() && text[start] == ' ')
+            ++start;
+    }
+}
+
 void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
                         double baseline_y, int size, const Color& color) {
     draw_text_centered_in(canvas, font, text, 0.0, view_size.x, baseline_y, size, color);
@@ -155,9 +224,10 @@ void draw_title(Canvas& canvas, const Font& font, std::string_view text, Vec2 vi
     draw_text_centered(canvas, font, text, view_size, baseline_y, TITLE_SIZE, color);
 }
 
-void draw_hint(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size) {
-    draw_text_centered(canvas, font, text, view_size, view_size.y - HINT_BOTTOM_OFFSET, HINT_SIZE,
-                       DIM_GRAY);
+void draw_hint(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
+               bool touch) {
+    draw_text_centered(canvas, font, text, view_size, view_size.y - HINT_BOTTOM_OFFSET,
+                       touch ? TOUCH_TEXT : HINT_SIZE, DIM_GRAY);
 }
 
 ButtonStyle button_style(const ButtonPalette& palette, bool selected, bool hovered,

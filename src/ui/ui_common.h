@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -35,6 +36,38 @@ inline constexpr int LABEL_SIZE = 32;
 inline constexpr int HINT_SIZE = 18;
 inline constexpr double HINT_BOTTOM_OFFSET = 40.0;
 
+// A small touch screen's layout: everything to read or tap lies in this centred column of the
+// view (the part a phone held upright shows), every tap target is at least TOUCH_TARGET square
+// with TOUCH_GAP between two, and text to read is at least TOUCH_TEXT px. On a phone's screen
+// that makes a target at least 48 CSS px and the text at least 12.
+inline constexpr Rect TOUCH_COLUMN{256.0, 0.0, 640.0, 608.0};
+inline constexpr double TOUCH_TARGET = 96.0;
+inline constexpr double TOUCH_GAP = 16.0;
+inline constexpr int TOUCH_TEXT = 24;
+// The column's frame, a little inside its edges, and the buttons' span inside the frame.
+inline constexpr Rect TOUCH_FRAME{TOUCH_COLUMN.x + 6.0, 6.0, TOUCH_COLUMN.w - 12.0,
+                                  TOUCH_COLUMN.h - 12.0};
+inline constexpr double TOUCH_BUTTON_LEFT = TOUCH_COLUMN.x + 24.0;
+inline constexpr double TOUCH_BUTTON_WIDTH = TOUCH_COLUMN.w - 48.0;
+
+// The host asks for the touch layout (its button side is set).
+bool is_touch_layout(const Host& host);
+
+// A label as a target's name: lower case, spaces as underscores.
+std::string target_name(std::string_view label);
+// [{name, x, y, w, h}, ...]
+nlohmann::json targets_json(const std::vector<TapTarget>& targets);
+
+// A change of the host's layout between two calls; the first call sees none.
+class LayoutWatch {
+  public:
+    bool changed(const Host& host);
+
+  private:
+    bool _seen = false;
+    Host::TouchLayout _layout;
+};
+
 // X11 "dim gray": not among the shared colours.
 inline constexpr Color DIM_GRAY{105.0 / 255, 105.0 / 255, 105.0 / 255, 1.0};
 
@@ -59,6 +92,9 @@ std::vector<Rect> centered_button_rects(Vec2 view_size, int64_t count, double sp
 // The same buttons with the block's bottom `bottom_margin` above the view's bottom.
 std::vector<Rect> bottom_button_rects(Vec2 view_size, int64_t count, double spacing,
                                       double bottom_margin);
+// The touch layout's buttons: `count` of them across the column, `height` tall and TOUCH_GAP
+// apart, the first at `top`.
+std::vector<Rect> touch_button_rects(int64_t count, double top, double height = TOUCH_TARGET);
 // A rectangle moved in by `dx` on the left and right and by `dy` at the top and bottom.
 Rect shrink(const Rect& rect, double dx, double dy);
 // Index of the first rectangle that contains the point, or -1.
@@ -89,8 +125,10 @@ bool route_list_event(const InputEvent& event, int64_t& selected, const std::vec
 // bottom right to left, left bottom to top.
 void draw_rect_border(Canvas& canvas, const Rect& rect, const Color& color, double width);
 
-// The opaque background and the 3-px frame 20 px inside the view's edges.
-void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame);
+// The opaque background and the 3-px frame 20 px inside the view's edges; in the touch layout
+// the frame goes round the column (TOUCH_FRAME) instead.
+void draw_backdrop(Canvas& canvas, Vec2 view_size, const Color& background, const Color& frame,
+                   bool touch = false);
 
 // The baseline, on a whole pixel, that centres a line's capitals between `top` and
 // `top + height`: text that belongs to a row, a cell or a button sits inside it.
@@ -101,14 +139,20 @@ void draw_label(Canvas& canvas, const Font& font, std::string_view text, const R
 // Text centred between `left` and `left + width`, at the given baseline.
 void draw_text_centered_in(Canvas& canvas, const Font& font, std::string_view text, double left,
                            double width, double baseline_y, int size, const Color& color);
+// The text split at spaces into lines no wider than `width` at `size` (a word wider than that
+// stands alone), appended to `lines` as views into `text`.
+void wrap_text(Canvas& canvas, const Font& font, std::string_view text, int size, double width,
+               std::vector<std::string_view>& lines);
 // Text centred across the whole view width.
 void draw_text_centered(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
                         double baseline_y, int size, const Color& color);
 // The title at size 48, centred (baseline 100 unless told).
 void draw_title(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
                 const Color& color, double baseline_y = TITLE_BASELINE);
-// The dim grey hint at size 18, centred, baseline 40 px above the bottom.
-void draw_hint(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size);
+// The dim grey hint at size 18 (TOUCH_TEXT in the touch layout), centred, baseline 40 px above
+// the bottom.
+void draw_hint(Canvas& canvas, const Font& font, std::string_view text, Vec2 view_size,
+               bool touch = false);
 
 struct ButtonStyle {
     Color background;

@@ -33,7 +33,17 @@ void VictoryScreen::close() {
 }
 
 Rect VictoryScreen::get_button_rect() const {
+    if (Ui::is_touch_layout(_host)) {
+        // Higher than the wide button: the hint beneath it is taller in this layout.
+        return Ui::touch_button_rects(
+                   1, _last_viewport_size.y - TOUCH_BUTTON_BOTTOM_MARGIN - Ui::TOUCH_TARGET)
+            .front();
+    }
     return Ui::bottom_button_rects(_last_viewport_size, 1, 0.0, BUTTON_BOTTOM_MARGIN).front();
+}
+
+void VictoryScreen::list_targets(std::vector<TapTarget>& out) const {
+    out.push_back({Ui::target_name(BUTTON_LABEL), get_button_rect()});
 }
 
 void VictoryScreen::handle_input(const InputEvent& event) {
@@ -54,8 +64,9 @@ void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player)
         return;
     _last_viewport_size = _host.view_size();
     const Vec2 view = _last_viewport_size;
+    const bool touch = Ui::is_touch_layout(_host);
     Ui::draw_backdrop(canvas, view, BACKGROUND,
-                      Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)));
+                      Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 2.0, anim_time)), touch);
     Ui::draw_title(canvas, _font, "VICTORY!", view,
                    Colors::GOLD.with_alpha(Ui::pulse(0.7, 0.3, 3.0, anim_time)));
     Ui::draw_text_centered(canvas, _font, "You have retrieved the Sword of Mirethul!", view, 160.0,
@@ -74,12 +85,12 @@ void VictoryScreen::draw(Canvas& canvas, double anim_time, const Player& player)
     const bool hovered = button.contains(_host.pointer_position());
     Ui::ButtonStyle style = Ui::button_style(PALETTE, hovered, hovered, anim_time);
     style.label = Colors::WHITE;
-    Ui::draw_button(canvas, _font, button, style, "QUIT TO TITLE");
+    Ui::draw_button(canvas, _font, button, style, BUTTON_LABEL);
     Ui::draw_hint(canvas, _font,
                   _host.input().pad_in_use()     ? "Press A or B to continue"
                   : _host.input().touch_screen() ? "Press any key or tap the button to continue"
                                                  : "Press any key or click the button to continue",
-                  view);
+                  view, touch);
 }
 
 nlohmann::json VictoryScreen::dump_state() const {

@@ -14,6 +14,8 @@
 class VictoryScreen : public Overlay {
   public:
     static constexpr double BUTTON_BOTTOM_MARGIN = 80.0;
+    static constexpr double TOUCH_BUTTON_BOTTOM_MARGIN = 100.0;
+    static constexpr const char* BUTTON_LABEL = "QUIT TO TITLE";
 
     // `actions`: what it calls in the game; none until given here or by set_actions.
     explicit VictoryScreen(Host& host, GameActions& actions = Ui::no_actions());
@@ -40,6 +42,8 @@ class VictoryScreen : public Overlay {
     nlohmann::json dump_state() const override;
 
     Rect get_button_rect() const;
+    // QUIT TO TITLE.
+    void list_targets(std::vector<TapTarget>& out) const override;
     Vec2 last_viewport_size() const { return _last_viewport_size; }
 
     bool is_open_state = false;

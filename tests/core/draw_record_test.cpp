@@ -139,6 +139,18 @@ void backdrop(Canvas& c) {
     c.draw_texture(STONE, {8, 70});
 }
 
+// A button as the title draws it: a plate, its label, and a border of four lines that pulses.
+void labelled_border(Canvas& c, double alpha) {
+    backdrop(c);
+    c.fill_rect({20, 30, 100, 40}, {0.3, 0.3, 0.3, 1.0});
+    c.draw_text(FONT, "CONTINUE", {40, 55}, 12, Colors::WHITE);
+    const Color gold = Colors::GOLD.with_alpha(alpha);
+    c.draw_line({20, 30}, {120, 30}, gold, 3);
+    c.draw_line({120, 30}, {120, 70}, gold, 3);
+    c.draw_line({120, 70}, {20, 70}, gold, 3);
+    c.draw_line({20, 70}, {20, 30}, gold, 3);
+}
+
 struct Case {
     const char* name;
     Scene before;
@@ -161,7 +173,7 @@ const std::vector<Case>& cases() {
              c.fill_rect({30, 10, 8, 8}, Colors::RED);
          },
          true, 2 * 10 * 10},
-        {"a rectangle recoloured (a pulse's alpha)",
+        {"a border recoloured (a pulse's alpha): its sides only",
          [](Canvas& c) {
              backdrop(c);
              c.draw_rect_outline({40, 40, 30, 20}, Colors::GOLD.with_alpha(0.4), 2);
@@ -170,7 +182,24 @@ const std::vector<Case>& cases() {
              backdrop(c);
              c.draw_rect_outline({40, 40, 30, 20}, Colors::GOLD.with_alpha(0.9), 2);
          },
-         true, 32 * 22},
+         true, 2 * 32 * 4 + 2 * 4 * 14},
+        {"a border pulsing around its label: the label is not painted again",
+         [](Canvas& c) {
+             backdrop(c);
+             c.fill_rect({20, 30, 100, 40}, {0.3, 0.3, 0.3, 1.0});
+             c.draw_rect_outline({20, 30, 100, 40}, Colors::GOLD.with_alpha(0.5), 3);
+             c.draw_text(FONT, "CONTINUE", {40, 55}, 12, Colors::WHITE);
+         },
+         [](Canvas& c) {
+             backdrop(c);
+             c.fill_rect({20, 30, 100, 40}, {0.3, 0.3, 0.3, 1.0});
+             c.draw_rect_outline({20, 30, 100, 40}, Colors::GOLD.with_alpha(0.8), 3);
+             c.draw_text(FONT, "CONTINUE", {40, 55}, 12, Colors::WHITE);
+         },
+         true, 2 * 102 * 5 + 2 * 5 * 32},
+        {"a border of four lines pulsing around its label",
+         [](Canvas& c) { labelled_border(c, 0.5); }, [](Canvas& c) { labelled_border(c, 0.9); },
+         true, 2 * 106 * 6 + 2 * 6 * 46},
         {"a text changed, same length", [](Canvas& c) { backdrop(c); },
          [](Canvas& c) {
              c.fill_rect({0, 0, W, H}, {0.1, 0.1, 0.2, 1.0});
@@ -356,13 +385,37 @@ TEST(DamageTest, PartsJoinAndSnap) {
         {"an empty rectangle adds nothing", {{5, 5, 0, 3}}, {}},
         {"one, grown to whole pixels", {{1.5, 2.25, 3.0, 3.5}}, {{1, 2, 4, 4}}},
         {"apart ones stay apart", {{0, 0, 2, 2}, {50, 50, 2, 2}}, {{0, 0, 2, 2}, {50, 50, 2, 2}}},
-        {"overlapping ones join", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
-        {"touching ones join", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 20, 10}}},
+        {"a little apart: one", {{0, 0, 10, 10}, {2, 2, 10, 10}}, {{0, 0, 12, 12}}},
+        {"inside another: one", {{0, 0, 10, 10}, {2, 2, 3, 3}}, {{0, 0, 10, 10}}},
+        {"a frame's sides meet at the corners and stay four",
+         {{0, 0, 50, 3}, {0, 37, 50, 3}, {0, 0, 3, 40}, {47, 0, 3, 40}},
+         {{0, 0, 50, 3}, {0, 37, 50, 3}, {0, 0, 3, 40}, {47, 0, 3, 40}}},
+        {"touching ones that make a rectangle join",
+         {{0, 0, 10, 10}, {10, 0, 10, 10}},
+         {{0, 0, 20, 10}}},
+        {"touching at a corner stay apart",
+         {{0, 0, 10, 10}, {10, 10, 10, 10}},
+         {{0, 0, 10, 10}, {10, 10, 10, 10}}},
         {"cut to the view", {{-5, 90, 10, 20}}, {{0, 90, 5, 10}}},
         {"outside the view: nothing", {{200, 200, 5, 5}}, {}},
-        {"past four, the closest pair joins",
-         {{0, 0, 2, 2}, {90, 0, 2, 2}, {0, 90, 2, 2}, {90, 90, 2, 2}, {4, 0, 2, 2}},
-         {{0, 0, 6, 2}, {90, 0, 2, 2}, {0, 90, 2, 2}, {90, 90, 2, 2}}},
+        {"past eight, the closest pair joins",
+         {{0, 0, 2, 2},
+          {90, 0, 2, 2},
+          {0, 90, 2, 2},
+          {90, 90, 2, 2},
+          {30, 0, 2, 2},
+          {60, 0, 2, 2},
+          {30, 90, 2, 2},
+          {60, 90, 2, 2},
+          {4, 0, 2, 2}},
+         {{0, 0, 6, 2},
+          {90, 0, 2, 2},
+          {0, 90, 2, 2},
+          {90, 90, 2, 2},
+          {30, 0, 2, 2},
+          {60, 0, 2, 2},
+          {30, 90, 2, 2},
+          {60, 90, 2, 2}}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -378,10 +431,6 @@ TEST(DamageTest, PartsJoinAndSnap) {
         std::sort(got.begin(), got.end(), by_place);
         std::sort(expected.begin(), expected.end(), by_place);
         EXPECT_EQ(got, expected);
-        for (size_t i = 0; i < got.size(); ++i) {
-            for (size_t j = i + 1; j < got.size(); ++j)
-                EXPECT_FALSE(Damage::overlap(got[i], got[j]));
-        }
     }
 }
 

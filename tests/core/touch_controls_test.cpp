@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,108 @@ TEST(TouchControls, ThumbLayoutKeepsButtonsLargeApartAndOffTheHerosCells) {
         EXPECT_GT(rects[10].x, 896);
         EXPECT_TRUE(controls.dump_state()["layout"] == "touch");
     }
+}
+
+// The layouts the page asks for on upright phones: the dungeon's 896 view px across the
+// window's width, and under the view an area for the buttons (their CSS px size and gap as
+// the page picks them for that width; 8 from the edges).
+struct UprightPhone {
+    const char* name;
+    double width;   // CSS px
+    double height;  // CSS px left under the hint
+    double button;  // CSS px
+    double gap;     // CSS px
+};
+
+Host::TouchLayout upright_at(const UprightPhone& phone) {
+    const double scale = phone.width / 896;
+    const double below = std::floor(phone.height / scale - 608 - 128);
+    return {phone.button / scale, phone.gap / scale, 8 / scale, 0, below, 896};
+}
+
+TEST(TouchControls, UprightLayoutPutsEveryButtonUnderTheViewLargeAndApart) {
+    for (const UprightPhone& phone : {UprightPhone{"390 x 844", 390, 844 - 42, 60, 10},
+                                      UprightPhone{"360 x 740", 360, 740 - 42, 56, 10},
+                                      UprightPhone{"375 x 667", 375, 667 - 42, 60, 10},
+                                      UprightPhone{"320 x 568", 320, 568 - 60, 48, 8},
+                                      UprightPhone{"768 x 1024", 768, 1024 - 42, 60, 10}}) {
+        SCOPED_TRACE(phone.name);
+        const double scale = phone.width / 896;
+        FakeHost host;
+        host.layout = upright_at(phone);
+        ASSERT_TRUE(host.layout.is_upright());
+        TouchControls controls(host.res);
+        controls.setup(host);
+        ASSERT_TRUE(controls.is_touch_layout());
+        std::vector<Rect> rects;
+        for (const TouchButton* button : host.buttons)
+            rects.push_back(button->rect());
+        EXPECT_EQ(controls.get_action_button_rect(), host.buttons[8]->rect());
+        EXPECT_EQ(controls.get_menu_button_rect(), host.buttons[9]->rect());
+        EXPECT_EQ(controls.get_spells_button_rect(), host.buttons[10]->rect());
+        // The page's full-screen button goes left of the menu button, one gap apart.
+        const Rect menu = controls.get_menu_button_rect();
+        const Rect page_button{menu.x - host.layout.gap - menu.w, menu.y, menu.w, menu.h};
+        rects.push_back(page_button);
+        const Rect area{0, 608, host.layout.below_width, host.layout.below};
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const Rect& r = rects[i];
+            EXPECT_GE(r.w * scale, phone.button - 1e-9) << i;
+            EXPECT_GE(r.h * scale, phone.button - 1e-9) << i;
+            EXPECT_GE(r.h * scale, 48 - 1e-9) << i;
+            // In the area under the view: nothing of the dungeon, the hero's cell included,
+            // lies under a button.
+            EXPECT_GE(r.x, area.x - 1e-9) << i;
+            EXPECT_GE(r.y, area.y + 8 / scale - 1e-9) << i;
+            EXPECT_LE(r.x + r.w, area.x + area.w - 8 / scale + 1e-9) << i;
+            EXPECT_LE(r.y + r.h, area.y + area.h - 8 / scale + 1e-9) << i;
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                EXPECT_FALSE(overlaps(r, rects[j])) << i << " " << j;
+                EXPECT_GE(gap_between(r, rects[j]) * scale, phone.gap - 1e-9) << i << " " << j;
+            }
+        }
+        // The pad at the bottom left; ACT lowest on the right, SPELLS above it, the menu in
+        // the top right corner of the buttons; the two thumbs two gaps apart.
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_LE(rects[i].x + rects[i].w + 2 * host.layout.gap, rects[8].x + 1e-9) << i;
+            EXPECT_LE(rects[i].y + rects[i].h, rects[8].y + rects[8].h + 1e-9) << i;
+        }
+        EXPECT_NEAR(rects[8].y + rects[8].h, area.y + area.h - 8 / scale, 1e-9);
+        EXPECT_NEAR(rects[6].y + rects[6].h, area.y + area.h - 8 / scale, 1e-9);
+        EXPECT_LT(rects[10].y, rects[8].y);
+        EXPECT_LT(rects[9].y, rects[10].y);
+        EXPECT_NEAR(rects[9].x + rects[9].w, area.w - 8 / scale, 1e-9);
+        EXPECT_NEAR(rects[8].x + rects[8].w, area.w - 8 / scale, 1e-9);
+        // ACT and SPELLS never wider than their pictures' shape (192 x 48).
+        EXPECT_LE(rects[8].w, 4 * rects[8].h + 1e-9);
+        EXPECT_EQ(rects[8].w, rects[10].w);
+        EXPECT_TRUE(controls.dump_state()["layout"] == "touch");
+    }
+}
+
+TEST(TouchControls, TurningBetweenUprightSidewaysAndTheDesktopPlacesEveryButtonAgain) {
+    FakeHost host;
+    TouchControls controls(host.res);
+    controls.setup(host);
+    const UprightPhone upright{"390 x 844", 390, 800, 60, 10};
+    host.layout = upright_at(upright);
+    controls.follow_layout();
+    const Rect upright_action = controls.get_action_button_rect();
+    EXPECT_GT(upright_action.y, 608);
+    EXPECT_GT(host.buttons[0]->position.y, 608);
+    host.layout = layout_at((844.0 - 192) / 1088);
+    controls.follow_layout();
+    EXPECT_LT(host.buttons[0]->position.x, 0);
+    EXPECT_LT(host.buttons[0]->position.y + host.buttons[0]->rect().h, 608);
+    EXPECT_GT(controls.get_action_button_rect().x, 896);
+    host.layout = upright_at(upright);
+    controls.follow_layout();
+    EXPECT_EQ(controls.get_action_button_rect(), upright_action);
+    host.layout = {};
+    controls.follow_layout();
+    EXPECT_EQ(host.buttons[0]->position, (Vec2{1016, 436}));
+    EXPECT_EQ(controls.get_action_button_rect(), (Rect{944, 328, 192, 48}));
+    EXPECT_EQ(controls.get_menu_button_rect(), (Rect{1092, 12, 48, 48}));
 }
 
 TEST(TouchControls, FollowsTheHostsLayoutBothWays) {

@@ -29,6 +29,20 @@ const char* SAVE =
     R"("max_hp":20,"monsters_slain":4,"xp":40,"xp_to_next_level":200},"revealed_tiles":[],)"
     R"("sword_level":18,"timestamp":1714567890.0,"version":1})";
 
+// The same game with every cell of the floor known, for walks to clicked cells.
+std::string known_floor_save() {
+    std::string cells;
+    for (int y = 0; y < 19; ++y) {
+        for (int x = 0; x < 28; ++x)
+            cells +=
+                (cells.empty() ? "[" : ",[") + std::to_string(x) + "," + std::to_string(y) + "]";
+    }
+    std::string save = SAVE;
+    const std::string none = R"("revealed_tiles":[])";
+    save.replace(save.find(none), none.size(), R"("revealed_tiles":[)" + cells + "]");
+    return save;
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -63,6 +77,8 @@ TEST(ReplayTest, ARecordedSessionReplaysToTheSameDump) {
         std::vector<std::string> args;
         bool with_save = false;
         std::string settings;  // a settings file for the recorded run; empty: none
+        std::string save = SAVE;
+        std::vector<std::string> in_dump = {};  // what the recorded run's dump must hold
     };
     const std::vector<Case> cases = {
         {"a new game", std::string(NEW_GAME) + SESSION, {"--seed", "31"}, false, ""},
@@ -79,6 +95,16 @@ TEST(ReplayTest, ARecordedSessionReplaysToTheSameDump) {
          {"--seed", "2"},
          false,
          ""},
+        // A click five steps from the hero walks there; a long press on the temple and the
+        // pointer resting on the stairs tell what they are.
+        {"a walk to a clicked cell and two looks",
+         "frames 2\nkey Return\nwait 0.5\nclick 464 272\nwait 3\npress 688 176\nwait 0.7\n"
+         "unpress 688 176\nmove 144 240\nwait 0.7\n",
+         {"--seed", "8"},
+         true,
+         "",
+         known_floor_save(),
+         {R"("pos_x":14,"pos_y":8)", R"("text":"Stairs down to depth 3")"}},
         {"the map view",
          "frames 1\nhold ui_left\nwait 0.5\nrelease ui_left\nkey Up\ntouch 1100 560\n"
          "frames 5\nuntouch 1100 560\n",
@@ -93,7 +119,7 @@ TEST(ReplayTest, ARecordedSessionReplaysToTheSameDump) {
         const std::string data = folder.file("data");
         ::mkdir(data.c_str(), 0700);
         if (c.with_save)
-            folder.put("data/savegame_1.json", SAVE);
+            folder.put("data/savegame_1.json", c.save);
         std::vector<std::string> args = {"--headless",
                                          "--data-dir",
                                          data,
@@ -116,6 +142,8 @@ TEST(ReplayTest, ARecordedSessionReplaysToTheSameDump) {
         ASSERT_EQ(replayed.status, 0) << replayed.err;
         const std::string want = read_text(folder.file("recorded.json"));
         EXPECT_GT(want.size(), 100U);
+        for (const std::string& part : c.in_dump)
+            EXPECT_NE(want.find(part), std::string::npos) << part;
         EXPECT_EQ(read_text(folder.file("replayed.json")), want);
         EXPECT_EQ(read_text(folder.file("again.rec")), read_text(folder.file("run.rec")));
         EXPECT_EQ(folder.get("data/savegame_1.json"), save_before);

@@ -20,7 +20,8 @@ export function chromiumPath() {
   throw new Error('Chromium not found on PATH; set CHROMIUM to its executable');
 }
 
-export async function launch() {
+// `options` may set another viewport or device scale.
+export async function launch(options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirethul-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
@@ -34,6 +35,7 @@ export async function launch() {
     isMobile: true,
     hasTouch: true,
     timeout: 60000,
+    ...options,
   });
   return {
     context,

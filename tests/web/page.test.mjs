@@ -18,9 +18,6 @@ const TEST_TIMEOUT = 180000;
 
 // View pixels of what the tests touch (the view is 1152 x 608).
 const SLOT_BUTTON = [576, 250];
-const INSTRUCTIONS_BUTTON = [576, 370];
-const RESUME_OPTION = [576, 224];
-const SAVE_OPTION = [576, 304];
 const PAD = [
   { name: 'up', offset: [0, -1], key: 'ArrowUp' },
   { name: 'down', offset: [0, 1], key: 'ArrowDown' },
@@ -58,6 +55,13 @@ async function toPage(page, [x, y]) {
 }
 
 // The centre of a touch button as the game placed it.
+// A tap target's centre, as the screen lists it in the state dump (it moves with the layout).
+function targetCentre(s, name) {
+  const t = s.targets.find((x) => x.name === name);
+  assert.ok(t, `no target ${name} among ${s.targets.map((x) => x.name).join(', ')}`);
+  return [t.x + t.w / 2, t.y + t.h / 2];
+}
+
 function buttonCentre(s, name) {
   const [x, y, w, h] = s.game.overlays.touch_controls.buttons[name];
   return [x + w / 2, y + h / 2];
@@ -169,7 +173,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     await page.screenshot({ path: path.join(SHOTS, 'touch-title.png') });
 
     // A drag scrolls the instructions page; a tap on its bottom closes it again.
-    await tap(page, INSTRUCTIONS_BUTTON);
+    await tap(page, targetCentre(await state(page), 'instructions'));
     await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
     await drag(page, cdp, [576, 450], -300);
     s = await waitFor(page, 'a scroll', (t) => t.title.instructions.scroll_offset > 0);
@@ -209,7 +213,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     await sleep(1000);
     assert.ok(pauseOpen(await state(page)), 'the pause menu closed by itself');
     await page.screenshot({ path: path.join(SHOTS, 'touch-menu.png') });
-    await tap(page, RESUME_OPTION);
+    await tap(page, targetCentre(await state(page), 'resume'));
     await waitFor(page, 'the menu closing', (t) => !pauseOpen(t));
 
     // A save on the temple through the menu, kept over a reload, and CONTINUE restores it.
@@ -225,7 +229,7 @@ test('by touch: title, NEW GAME, the pad, the menu button, a drag, a save kept o
     await tap(page, buttonCentre(s, 'menu'));
     await waitFor(page, 'the pause menu', pauseOpen);
     await page.screenshot({ path: path.join(SHOTS, 'touch-save-menu.png') });
-    await tap(page, SAVE_OPTION);
+    await tap(page, targetCentre(await state(page), 'save_game'));
     const deadline = Date.now() + 10000;
     while ((await saved(page)) === before && Date.now() < deadline) await sleep(50);
     const text = await saved(page);
@@ -361,12 +365,20 @@ test('the page: offline from its service worker, a portrait hint, a message with
                                null, { timeout: 60000 });
     assert.equal((await state(page)).screen, 'title', 'no title without the server');
 
-    // Upright, the view still plays at the window's width and says to turn the device.
+    // Upright, the view still plays at the window's width and says to turn the device; a
+    // touch screen shows the title's centred column (640 view px wide) on a canvas as tall
+    // as the room under the hint, unstretched.
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    await waitFor(page, 'the title in the column', (t) => t.composition.name === 'column');
     const box = await page.locator('#view').boundingBox();
+    const canvasSize = await page.evaluate(() => [document.getElementById('view').width,
+                                                  document.getElementById('view').height]);
+    assert.equal(canvasSize[0], 640);
+    assert.ok(canvasSize[1] >= 608, `canvas ${canvasSize}`);
     assert.ok(Math.abs(box.width - 390) < 1, `view width ${box.width}`);
-    assert.ok(Math.abs(box.width / box.height - 1152 / 608) < 0.01);
+    assert.ok(Math.abs(box.width / box.height - canvasSize[0] / canvasSize[1]) < 0.01);
+    assert.ok(box.y + box.height <= 844 + 0.5, `the canvas runs off the window: ${JSON.stringify(box)}`);
     const scrolls = await page.evaluate(() => [document.documentElement.scrollHeight > innerHeight,
                                                 getComputedStyle(document.getElementById('view')).touchAction]);
     assert.deepEqual(scrolls, [false, 'none']);
@@ -541,7 +553,7 @@ test('a flick on the instructions page glides on and a touch stops it', { timeou
   try {
     const { page, errors } = await open(browser.context);
     const cdp = await browser.context.newCDPSession(page);
-    await tap(page, INSTRUCTIONS_BUTTON);
+    await tap(page, targetCentre(await state(page), 'instructions'));
     await waitFor(page, 'the instructions page', (t) => t.title.instructions.open);
     await drag(page, cdp, [576, 450], -240);
     const lifted = (await state(page)).title.instructions.scroll_offset;

@@ -1,8 +1,9 @@
 // Playing the page by touch alone on a phone held sideways (844 x 390): a floor walked to its
-// stairs by taps on its cells, a monster looked at by a long press and fled from by ACT, and
-// every menu opened by its own button. Each tap is planned from the game's state dump, as a
-// player plans from the screen; the floors come from fixed seeds and saves planted in the
-// page's storage, so no run depends on the clock.
+// stairs by taps on its cells; and there, on a smaller phone (740 x 360) and on the first held
+// upright (390 x 844), a monster looked at by a long press and fled from by ACT, and every menu
+// opened by its own button. Each tap is planned from the game's state dump, as a player plans
+// from the screen; the floors come from fixed seeds and saves planted in the page's storage, so
+// no run depends on the clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -10,7 +11,10 @@ import { launch } from './browser.mjs';
 import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
-const SIZE = { width: 844, height: 390 };
+// Phones held sideways, the usual one and a small one, and the usual one upright.
+const PHONE = { width: 844, height: 390 };
+const SMALL_PHONE = { width: 740, height: 360 };
+const UPRIGHT = { width: 390, height: 844 };
 const SAVE_KEY = 'mirethul/savegame_1.json';
 const TILE = 32;
 // The dungeon area's cells that a tap walks to (the message row and the bottom row excluded).
@@ -22,25 +26,15 @@ const PAD = {
   up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0],
   up_left: [-1, -1], up_right: [1, -1], down_left: [-1, 1], down_right: [1, 1],
 };
-// Where the overlays' buttons lie in the usual layout, for a dump that does not name its tap
-// targets yet; the dump's own `targets` win whenever it has them.
-const USUAL_TARGETS = {
-  new_game: [576, 250], continue: [576, 250],
-  resume: [576, 224], save_game: [576, 344], quit_to_title: [576, 464], message_log: [150, 60],
-  open_chest: [576, 304], leave_it: [576, 424],
-  close: [576, 553],
-  leave: [501, 349], stay: [651, 349],
-};
-
 const server = servedPage();
 
 // ---- the page and its geometry ------------------------------------------------------------
 
-async function open(browser, query) {
+async function open(browser, query, size = PHONE) {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   const errors = [];
   page.on('pageerror', (err) => errors.push(err.message));
-  await page.setViewportSize(SIZE);
+  await page.setViewportSize(size);
   await page.goto(server.url + query, { timeout: 60000 });
   await firstFrame(page);
   const cdp = await browser.context.newCDPSession(page);
@@ -51,14 +45,27 @@ const firstFrame = (page) =>
   page.waitForFunction(() => window.mirethul && window.mirethul.firstFrameMs !== null, null,
                        { timeout: 60000 });
 
+// Where each piece of the view lies on the canvas, as [view x, y, w, h, canvas x, y] (held
+// upright, the dungeon, the statistics and the buttons are separate pieces).
+function pieces(s, canvasSize) {
+  if (s.composition) return s.composition.parts;
+  return [[-(s.view_offset || 0), 0, canvasSize[0], canvasSize[1], 0, 0]];
+}
+const pieceAt = (parts, [x, y]) =>
+  parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph);
+
 // Page coordinates of a view pixel: the canvas's box, its pixels and where the view lies in it.
 async function toPage(page, [x, y]) {
   const box = await page.locator('#view').boundingBox();
-  const [width, height, offset] = await page.evaluate(() => {
+  const [width, height, s] = await page.evaluate(() => {
     const canvas = document.getElementById('view');
-    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state()).view_offset || 0];
+    return [canvas.width, canvas.height, JSON.parse(window.mirethul.state())];
   });
-  return [box.x + ((x + offset) * box.width) / width, box.y + (y * box.height) / height];
+  const part = pieceAt(pieces(s, [width, height]), [x, y]);
+  assert.ok(part, `the view's point ${x}, ${y} is not on the page`);
+  const cx = x - part[0] + part[4];
+  const cy = y - part[1] + part[5];
+  return [box.x + (cx * box.width) / width, box.y + (cy * box.height) / height];
 }
 
 async function tap(page, point) {
@@ -79,35 +86,56 @@ async function hold(page, cdp, point, ms) {
   await lift(cdp);
 }
 
+// A finger is never quite still: it moves a couple of CSS px while it is down.
+async function tremble(page, cdp, point) {
+  const [x, y] = await toPage(page, point);
+  for (const [dx, dy] of [[2, 1], [-1, 2], [1, -1]]) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x + dx, y: y + dy }] });
+    await sleep(30);
+  }
+}
+
+async function drag(page, cdp, point, [dx, dy]) {
+  const [x, y] = await toPage(page, point);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let i = 1; i <= 8; ++i) {
+    await cdp.send('Input.dispatchTouchEvent',
+                   { type: 'touchMove', touchPoints: [{ x: x + (dx * i) / 8, y: y + (dy * i) / 8 }] });
+    await sleep(16);
+  }
+  await lift(cdp);
+}
+
 const centreOf = ([x, y, w, h]) => [x + w / 2, y + h / 2];
 const cellCentre = ([x, y]) => [x * TILE + TILE / 2, y * TILE + TILE / 2];
 const button = (s, name) => centreOf(s.game.overlays.touch_controls.buttons[name]);
 
 // The centre of the tap target of one of `names`, as the dump places it.
 function target(s, ...names) {
-  if (Array.isArray(s.targets)) {
-    const found = s.targets.find((t) => names.includes(t.name));
-    assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
-    return [found.x + found.w / 2, found.y + found.h / 2];
-  }
-  return USUAL_TARGETS[names[0]];
+  assert.ok(Array.isArray(s.targets), 'the dump lists no tap targets');
+  const found = s.targets.find((t) => names.includes(t.name));
+  assert.ok(found, `no ${names.join(' or ')} among ${s.targets.map((t) => t.name).join(', ')}`);
+  return [found.x + found.w / 2, found.y + found.h / 2];
 }
 
-// A point of the view that no tap target and no visible touch button comes near (the first of
-// a few spots at the view's edges; in the usual layout the first is free on every menu).
-const SPOTS = [[300, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
+// A point of the view, shown on the page, that no tap target and no visible touch button comes
+// near: the first free one of a few spots at the view's and the centred column's edges.
+const SPOTS = [[300, 590], [270, 590], [880, 590], [40, 590], [860, 590], [40, 300], [860, 300]];
 function besideEverything(s) {
-  const rects = (Array.isArray(s.targets) ? s.targets : []).map((t) => [t.x, t.y, t.w, t.h]);
+  const rects = s.targets.map((t) => [t.x, t.y, t.w, t.h]);
   const controls = s.game.overlays.touch_controls;
   if (controls.visible) rects.push(...Object.values(controls.buttons));
   const near = ([px, py], [x, y, w, h]) => px >= x - 8 && px < x + w + 8 && py >= y - 8 && py < y + h + 8;
-  const free = SPOTS.find((spot) => !rects.some((r) => near(spot, r)));
+  const shown = (spot) => !s.composition || pieceAt(s.composition.parts, spot);
+  const free = SPOTS.find((spot) => shown(spot) && !rects.some((r) => near(spot, r)));
   assert.ok(free, 'no free spot beside the buttons');
   return free;
 }
 
 async function shot(page, name) {
-  await page.screenshot({ path: path.join(SHOTS, `play-${name}.png`) });
+  const { width, height } = page.viewportSize();
+  const size = width === PHONE.width && height === PHONE.height ? '' : `-${width}x${height}`;
+  await page.screenshot({ path: path.join(SHOTS, `play-${name}${size}.png`) });
 }
 
 // ---- the game as the dump tells it ----------------------------------------------------------
@@ -245,11 +273,18 @@ async function continuePlanted(page) {
 
 // ---- travel --------------------------------------------------------------------------------
 
-// Taps `cell` and follows the walk it starts until it ends. Returns the state then and whether
-// the tap started a walk at all.
-async function travelTo(page, cell, ms) {
+// Taps `cell` and follows the walk it starts until it ends. Returns the state then, whether the
+// tap started a walk at all and how many steps it took. `picture` names a screenshot taken after
+// the walk's first step, its goal marked; with `cdp`, the tapping finger trembles.
+async function travelTo(page, cell, ms, { picture = null, cdp = null } = {}) {
   const from = hero(await state(page));
-  await tap(page, cellCentre(cell));
+  if (cdp) {
+    await touchDown(page, cdp, cellCentre(cell));
+    await tremble(page, cdp, cellCentre(cell));
+    await lift(cdp);
+  } else {
+    await tap(page, cellCentre(cell));
+  }
   let started = false;
   const begun = Date.now();
   let s;
@@ -264,6 +299,10 @@ async function travelTo(page, cell, ms) {
     if (travelling(s)) {
       assert.deepEqual(s.game.travel.target, cell, 'the walk goes elsewhere than the tapped cell');
       started = true;
+      if (picture && steps === 1) {
+        await shot(page, picture);
+        picture = null;
+      }
     }
     if (!same(hero(s), from)) started = true;
     if (started && !travelling(s)) break;
@@ -289,7 +328,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   const browser = await launch();
   const started = Date.now();
   try {
-    const { page, errors } = await open(browser, '?seed=9');
+    const { page, errors } = await open(browser, '?seed=8');
     let s = await newGame(page);
     // The floor as it was made, its five monsters included; the hero strong enough that the
     // fights on the way never end the walk.
@@ -299,7 +338,7 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
     const start = hero(s);
     const stairs = s.game.floor.stairs_pos;
     const whole = distances(start, (c) => floorOf(s).walkable.has(key(c)));
-    console.log(`seed 9: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
+    console.log(`seed 8: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
     assert.ok(whole.get(key(stairs)) >= 8, 'the stairs lie too near for a walk');
 
     const tally = { taps: 0, walks: 0, refused: 0, stops: 0, fights: 0, longest: 0 };
@@ -334,157 +373,179 @@ test('a floor walked to its stairs by taps on its cells, and a tap on the hero d
   }
 });
 
-test('a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button',
-     { timeout: TEST_TIMEOUT }, async () => {
-  const browser = await launch();
-  try {
-    const { page, errors, cdp } = await open(browser, '?seed=11');
-    let s = await newGame(page);
-    const f0 = floorOf(s);
-    const start = hero(s);
-    const walk = distances(start, (c) => f0.walkable.has(key(c)));
-    // A slime far off (out of sight), too tough to fall in a few rounds and a little weaker than
-    // the hero, so a try to flee mostly works; a chest a few steps away on the other side.
-    let monster = null;
-    for (const [k, d] of walk) {
-      const cell = cellOf(k);
-      if (d >= 10 && chebyshev(cell, start) > 7 && (!monster || d > walk.get(key(monster)))) monster = cell;
-    }
-    assert.ok(monster, 'no cell far enough for the monster');
-    const fromMonster = distances(monster, (c) => f0.walkable.has(key(c)));
-    let chest = null;
-    for (const [k, d] of walk) {
-      const cell = cellOf(k);
-      if (d >= 3 && d <= 5 && !f0.covered(cell) && f0.inArea(cell) &&
-          (!chest || fromMonster.get(k) > fromMonster.get(key(chest)))) chest = cell;
-    }
-    assert.ok(chest, 'no cell for the chest');
-    const slime = {
-      type: 0, pos_x: monster[0], pos_y: monster[1], hp: 300, max_hp: 300, battle_skill: 10,
-      xp_value: 10, gold_drop: 0, is_alive: true, is_aware: false, spawn_level: 1, sight_range: 3,
-    };
-    await plant(page, s, { hero: { hp: 80, max_hp: 80, battle_skill: 12 }, enemies: [slime],
-                           chests: [chest], revealed: s.game.floor.walkable_tiles });
-    s = await continuePlanted(page);
-    assert.deepEqual(hero(s), start);
+for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
+  test(`at ${size.width} x ${size.height}: a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button`,
+       { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    try {
+      const { page, errors, cdp } = await open(browser, '?seed=11', size);
+      let s = await newGame(page);
+      const f0 = floorOf(s);
+      const start = hero(s);
+      const walk = distances(start, (c) => f0.walkable.has(key(c)));
+      // A slime far off (out of sight), too tough to fall in a few rounds and a little weaker than
+      // the hero, so a try to flee mostly works; a chest a few steps away on the other side.
+      let monster = null;
+      for (const [k, d] of walk) {
+        const cell = cellOf(k);
+        if (d >= 10 && chebyshev(cell, start) > 7 && (!monster || d > walk.get(key(monster)))) monster = cell;
+      }
+      assert.ok(monster, 'no cell far enough for the monster');
+      const fromMonster = distances(monster, (c) => f0.walkable.has(key(c)));
+      let chest = null;
+      for (const [k, d] of walk) {
+        const cell = cellOf(k);
+        if (d >= 3 && d <= 5 && !f0.covered(cell) && f0.inArea(cell) &&
+            (!chest || fromMonster.get(k) > fromMonster.get(key(chest)))) chest = cell;
+      }
+      assert.ok(chest, 'no cell for the chest');
+      const slime = {
+        type: 0, pos_x: monster[0], pos_y: monster[1], hp: 300, max_hp: 300, battle_skill: 10,
+        xp_value: 10, gold_drop: 0, is_alive: true, is_aware: false, spawn_level: 1, sight_range: 3,
+      };
+      await plant(page, s, { hero: { hp: 80, max_hp: 80, battle_skill: 12 }, enemies: [slime],
+                             chests: [chest], revealed: s.game.floor.walkable_tiles });
+      s = await continuePlanted(page);
+      assert.deepEqual(hero(s), start);
 
-    // The chest: a walk onto it opens nothing; ACT, which reads OPEN there, asks.
-    let result = await travelTo(page, chest, 10000);
-    assert.deepEqual(hero(result.s), chest);
-    assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
-    s = await settle(page, 'the hero on the chest');
-    assert.equal(s.game.overlays.touch_controls.action_label, 'OPEN');
-    await tap(page, button(s, 'action'));
-    s = await waitFor(page, 'the chest prompt', (t) => t.game.overlays.chest_popup.open);
-    await shot(page, 'chest');
-    await tap(page, target(s, 'leave_it'));
-    s = await waitFor(page, 'the chest left', (t) => !t.game.overlays.chest_popup.open);
-    assert.deepEqual(s.game.floor.chests, [chest], 'the chest was opened');
+      // A drag on the floor walks nowhere.
+      await drag(page, cdp, cellCentre(chest), [60, 0]);
+      await sleep(800);
+      s = await state(page);
+      assert.ok(!travelling(s) && same(hero(s), start), 'a drag walked');
 
-    // The menu button opens the pause menu; its MESSAGE LOG button the log, whose CLOSE closes it.
-    const pauseOpen = (t) => t.game.overlays.pause_menu.open;
-    const logOpen = (t) => t.game.overlays.message_log.open;
-    await tap(page, button(s, 'menu'));
-    s = await waitFor(page, 'the pause menu', pauseOpen);
-    await shot(page, 'pause');
-    await tap(page, target(s, 'message_log'));
-    s = await waitFor(page, 'the message log', logOpen);
-    await shot(page, 'log');
-    await tap(page, target(s, 'close'));
-    s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
-    // QUIT TO TITLE asks first (the hero walked since the save); STAY keeps the game.
-    if (!pauseOpen(s)) {
+      // The chest: a tap on it (the finger trembling a little) walks there, which opens nothing;
+      // ACT, which reads OPEN there, asks.
+      let result = await travelTo(page, chest, 10000, { picture: 'travel', cdp });
+      assert.deepEqual(hero(result.s), chest);
+      assert.ok(result.steps >= 3, `the walk to the chest took ${result.steps} steps`);
+      s = await settle(page, 'the hero on the chest');
+      assert.equal(s.game.overlays.touch_controls.action_label, 'OPEN');
+      await tap(page, button(s, 'action'));
+      s = await waitFor(page, 'the chest prompt', (t) => t.game.overlays.chest_popup.open);
+      await shot(page, 'chest');
+      await tap(page, target(s, 'leave_it'));
+      s = await waitFor(page, 'the chest left', (t) => !t.game.overlays.chest_popup.open);
+      assert.deepEqual(s.game.floor.chests, [chest], 'the chest was opened');
+
+      // The menu button opens the pause menu; its MESSAGE LOG button the log, whose CLOSE closes it.
+      const pauseOpen = (t) => t.game.overlays.pause_menu.open;
+      const logOpen = (t) => t.game.overlays.message_log.open;
       await tap(page, button(s, 'menu'));
       s = await waitFor(page, 'the pause menu', pauseOpen);
-    }
-    await tap(page, target(s, 'quit_to_title'));
-    s = await waitFor(page, 'the leave dialog', (t) => t.game.overlays.leave_dialog.open);
-    await shot(page, 'leave');
-    await tap(page, target(s, 'stay'));
-    s = await waitFor(page, 'the leave dialog closing', (t) => !t.game.overlays.leave_dialog.open);
-    assert.equal(s.screen, 'game');
-    if (pauseOpen(s)) {
-      await tap(page, target(s, 'resume'));
-      s = await waitFor(page, 'the pause menu closing', (t) => !pauseOpen(t));
-    }
-    // A tap on the message row opens the log too.
-    await tap(page, MESSAGE_ROW);
-    s = await waitFor(page, 'the message log from its row', logOpen);
-    await tap(page, target(s, 'close'));
-    s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
-    // SPELLS opens the spell menu; a tap beside its buttons closes it.
-    await tap(page, button(s, 'spells'));
-    s = await waitFor(page, 'the spell menu', (t) => t.game.overlays.spell_menu.open);
-    await shot(page, 'spells');
-    await tap(page, besideEverything(s));
-    s = await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
-    assert.deepEqual(anyOverlay(s), []);
-
-    // A walk toward the slime stops when it comes into sight, and says so.
-    let seen = false;
-    for (let tries = 0; tries < 4 && !seen; ++tries) {
-      s = await settle(page, 'the hero standing still');
-      const f = floorOf(s);
-      const m = [living(s)[0].pos_x, living(s)[0].pos_y];
-      const reach = distances(f.hero, (c) => f.walkable.has(key(c)) && !f.monsters.has(key(c)) && !f.covered(c));
-      let goal = null;
-      for (const [k, d] of reach) {
-        const cell = cellOf(k);
-        if (chebyshev(cell, m) === 1 && (!goal || d < reach.get(key(goal)))) goal = cell;
+      await shot(page, 'pause');
+      await tap(page, target(s, 'message_log'));
+      s = await waitFor(page, 'the message log', logOpen);
+      await shot(page, 'log');
+      await tap(page, target(s, 'close'));
+      s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
+      // QUIT TO TITLE asks first (the hero walked since the save); STAY keeps the game.
+      if (!pauseOpen(s)) {
+        await tap(page, button(s, 'menu'));
+        s = await waitFor(page, 'the pause menu', pauseOpen);
       }
-      assert.ok(goal, 'no way to the slime');
-      result = await travelTo(page, goal, 30000);
-      seen = told(result.s, 'Slime in sight!');
-    }
-    assert.ok(seen, 'no walk stopped for the slime');
-    assert.ok(!travelling(result.s));
+      await tap(page, target(s, 'quit_to_title'));
+      s = await waitFor(page, 'the leave dialog', (t) => t.game.overlays.leave_dialog.open);
+      await shot(page, 'leave');
+      await tap(page, target(s, 'stay'));
+      s = await waitFor(page, 'the leave dialog closing', (t) => !t.game.overlays.leave_dialog.open);
+      assert.equal(s.screen, 'game');
+      if (pauseOpen(s)) {
+        await tap(page, target(s, 'resume'));
+        s = await waitFor(page, 'the pause menu closing', (t) => !pauseOpen(t));
+      }
+      // A tap on the message row opens the log too.
+      await tap(page, MESSAGE_ROW);
+      s = await waitFor(page, 'the message log from its row', logOpen);
+      await tap(page, target(s, 'close'));
+      s = await waitFor(page, 'the log closing', (t) => !logOpen(t));
+      // SPELLS opens the spell menu; a tap beside its buttons closes it.
+      await tap(page, button(s, 'spells'));
+      s = await waitFor(page, 'the spell menu', (t) => t.game.overlays.spell_menu.open);
+      await shot(page, 'spells');
+      await tap(page, besideEverything(s));
+      s = await waitFor(page, 'the spell menu closing', (t) => !t.game.overlays.spell_menu.open);
+      assert.deepEqual(anyOverlay(s), []);
 
-    // A long press on it, the finger still: its name, level and hit points, and no walk.
-    s = await state(page);
-    const before = hero(s);
-    const e = living(s)[0];
-    const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
-    await touchDown(page, cdp, cellCentre([e.pos_x, e.pos_y]));
-    s = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer, LOOK_MS + 2000);
-    await shot(page, 'look');
-    await lift(cdp);
-    await sleep(300);
-    s = await state(page);
-    assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      // A walk toward the slime stops when it comes into sight, and says so.
+      let seen = false;
+      for (let tries = 0; tries < 4 && !seen; ++tries) {
+        s = await settle(page, 'the hero standing still');
+        const f = floorOf(s);
+        const m = [living(s)[0].pos_x, living(s)[0].pos_y];
+        const reach = distances(f.hero, (c) => f.walkable.has(key(c)) && !f.monsters.has(key(c)) && !f.covered(c));
+        let goal = null;
+        for (const [k, d] of reach) {
+          const cell = cellOf(k);
+          if (chebyshev(cell, m) === 1 && (!goal || d < reach.get(key(goal)))) goal = cell;
+        }
+        assert.ok(goal, 'no way to the slime');
+        result = await travelTo(page, goal, 30000);
+        seen = told(result.s, 'Slime in sight!');
+      }
+      assert.ok(seen, 'no walk stopped for the slime');
+      assert.ok(!travelling(result.s));
 
-    // Into it by the pad, step by step, until the fight begins (it chases the hero now).
-    for (let steps = 0; !inFight(s); ++steps) {
-      assert.ok(steps < 30, 'no fight with the slime');
-      const f = floorOf(s);
-      const m = [living(s)[0].pos_x, living(s)[0].pos_y];
-      const next = stepToward(f, m);
-      assert.ok(next, 'no step toward the slime');
-      const way = Object.keys(PAD).find((name) => same(PAD[name], [next[0] - f.hero[0], next[1] - f.hero[1]]));
-      await hold(page, cdp, button(s, way), 150);
-      const from = hero(s);
-      s = await waitFor(page, 'a step or a fight', (t) => inFight(t) || !same(hero(t), from), 3000);
-      await sleep(100);
-      s = await state(page);
-    }
+      // A long press on it, the finger still but for a tremble: its name, level and hit points,
+      // and no walk. The slime may step off the cell while the finger is down (its turn comes
+      // every 10 s even while the hero stands still); then the cell is pressed again.
+      const slimeAt = (t) => [living(t)[0].pos_x, living(t)[0].pos_y];
+      let looked = null;
+      for (let tries = 0; tries < 3 && !looked; ++tries) {
+        s = await state(page);
+        const before = hero(s);
+        const e = living(s)[0];
+        const at = slimeAt(s);
+        const answer = `${e.name}, level ${e.spawn_level}, HP ${e.hp}/${e.max_hp}`;
+        await touchDown(page, cdp, cellCentre(at));
+        await tremble(page, cdp, cellCentre(at));
+        const told = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer ||
+                                   !same(slimeAt(t), at), LOOK_MS + 2000);
+        if (told.game.message.text === answer) {
+          looked = told;
+          await shot(page, 'look');
+        }
+        await lift(cdp);
+        await sleep(300);
+        s = await state(page);
+        assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+      }
+      assert.ok(looked, 'no answer to three long presses on the slime');
 
-    // In the fight ACT reads FLEE; taps on it try to flee until one works.
-    assert.equal(s.game.overlays.touch_controls.action_label, 'FLEE');
-    await shot(page, 'flee');
-    let tries = 0;
-    while (inFight(s)) {
-      assert.ok(tries < 12, 'no flight after 12 tries');
-      await tap(page, button(s, 'action'));
-      ++tries;
-      await sleep(250);
-      s = await state(page);
-      assert.ok(s.game.player.hp > 0, 'the hero died');
+      // Into it by the pad, step by step, until the fight begins (it chases the hero now).
+      for (let steps = 0; !inFight(s); ++steps) {
+        assert.ok(steps < 30, 'no fight with the slime');
+        const f = floorOf(s);
+        const m = [living(s)[0].pos_x, living(s)[0].pos_y];
+        const next = stepToward(f, m);
+        assert.ok(next, 'no step toward the slime');
+        const way = Object.keys(PAD).find((name) => same(PAD[name], [next[0] - f.hero[0], next[1] - f.hero[1]]));
+        await hold(page, cdp, button(s, way), 150);
+        const from = hero(s);
+        s = await waitFor(page, 'a step or a fight', (t) => inFight(t) || !same(hero(t), from), 3000);
+        await sleep(100);
+        s = await state(page);
+      }
+
+      // In the fight ACT reads FLEE; taps on it try to flee until one works.
+      assert.equal(s.game.overlays.touch_controls.action_label, 'FLEE');
+      await shot(page, 'flee');
+      let tries = 0;
+      while (inFight(s)) {
+        assert.ok(tries < 12, 'no flight after 12 tries');
+        await tap(page, button(s, 'action'));
+        ++tries;
+        await sleep(250);
+        s = await state(page);
+        assert.ok(s.game.player.hp > 0, 'the hero died');
+      }
+      assert.ok(told(s, 'You flee from the Slime!') ||
+                (await waitFor(page, 'the flight told', (t) => told(t, 'You flee from the Slime!'), 3000)));
+      assert.equal(living(s).length, 1, 'the slime fell instead');
+      console.log(`fled after ${tries} tap(s) on ACT`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
     }
-    assert.ok(told(s, 'You flee from the Slime!') ||
-              (await waitFor(page, 'the flight told', (t) => told(t, 'You flee from the Slime!'), 3000)));
-    assert.equal(living(s).length, 1, 'the slime fell instead');
-    console.log(`fled after ${tries} tap(s) on ACT`);
-    assert.deepEqual(errors, []);
-  } finally {
-    await browser.close();
-  }
-});
+  });
+}

@@ -23,6 +23,7 @@ void FlatPresent::_paint_into(ScreenPainter& painter, bool window) {
     painter.paint_screen(window ? nullptr : _screen, window ? _fill_pixels() : nullptr);
     _screen_in_window = window;
     _window_fresh = window;
+    _screen_painted(painter, window);
 }
 
 void FlatPresent::paint_screen(ScreenPainter& painter) {

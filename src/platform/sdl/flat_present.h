@@ -34,6 +34,8 @@ class FlatPresent : public ComposedPresent {
     virtual bool _put_children_on_window() { return !any_child_shown(*_parts.children); }
     // A present that did not go straight into the window.
     virtual void _present_composed();
+    // The screen was painted into the window, or into its own picture.
+    virtual void _screen_painted(const ScreenPainter&, bool /*window*/) {}
     void _paint_into(ScreenPainter& painter, bool window);
 
   private:

@@ -69,9 +69,17 @@ void KeptLayer::_sort_rows() {
 }
 
 void KeptLayer::blend_onto(void* pixels, int pitch) const {
+    blend_onto(pixels, pitch, SDL_Rect{0, 0, _w, _h});
+}
+
+void KeptLayer::blend_onto(void* pixels, int pitch, const SDL_Rect& part) const {
     if (!_valid)
         return;
-    for (int y = 0; y < _h; ++y) {
+    const int left = std::max(part.x, 0);
+    const int right = std::min(part.x + part.w, _w);
+    if (left >= right)
+        return;
+    for (int y = std::max(part.y, 0); y < std::min(part.y + part.h, _h); ++y) {
         const Row kind = _rows[size_t(y)];
         if (kind == Row::CLEAR)
             continue;
@@ -79,10 +87,10 @@ void KeptLayer::blend_onto(void* pixels, int pitch) const {
         auto* dst =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + size_t(y) * size_t(pitch));
         if (kind == Row::UNIFORM && src[0] >> 24 != 255) {
-            blend_uniform_row(src[0], dst, _w);
+            blend_uniform_row(src[0], dst + left, right - left);
             continue;
         }
-        for (int x = 0; x < _w; ++x)
+        for (int x = left; x < right; ++x)
             dst[x] = blend_pixel(src[x], dst[x]);
     }
 }

@@ -20,6 +20,8 @@ class KeptLayer {
     // Blends the kept pixels over `pixels` (32-bit, red, green and blue at ARGB8888's places,
     // `pitch` bytes a row, at least the kept size), exactly as SDL blends such a texture.
     void blend_onto(void* pixels, int pitch) const;
+    // The same within `part` (kept pixels' coordinates) only; `pixels` is the whole picture.
+    void blend_onto(void* pixels, int pitch, const SDL_Rect& part) const;
     // Loads pixels directly (w * h ARGB8888 values).
     void assign(const Uint32* argb, int w, int h);
 

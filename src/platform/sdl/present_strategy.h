@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/sdl/view_child.h"
+#include "platform/sdl/view_damage.h"
 #include "platform/sdl/view_fit.h"
 #include "platform/types.h"
 
@@ -17,6 +19,8 @@ class ScreenPainter {
     // The screen's draw pass onto `target` (null: the window). `fill_pixels`, where not null, is
     // the memory the renderer draws the target into (see SdlCanvas::set_target_pixels).
     virtual void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) = 0;
+    // What the last paint changed against the one before it, wherever each went.
+    virtual const ViewDamage& screen_damage() const = 0;
 
   protected:
     ~ScreenPainter() = default;
@@ -55,10 +59,18 @@ class PresentStrategy {
     virtual void refit(const ViewFit& fit, Vec2 output) = 0;
     // The screen asked to be painted.
     virtual void paint_screen(ScreenPainter& painter) = 0;
+    // Whether it uses what each paint of the screen changed (ScreenPainter::screen_damage);
+    // where it does not, the calls are not recorded.
+    virtual bool wants_screen_damage() const { return false; }
+    // Whether the screen's own picture still holds its last paint, so that the next paint need
+    // only draw what changed there.
+    virtual bool screen_picture_kept() const { return false; }
     // The screen's last picture lies where the next present cannot use it: paint it again.
     virtual bool screen_stale() const = 0;
     // The view onto the window, shown.
     virtual void present(ScreenPainter& painter) = 0;
+    // The view pixels the last present read back from the screen's picture (tests, the bench).
+    virtual size_t view_pixels_read() const { return 0; }
     // The view at its own size, as the player sees it, into `rgba` (RGBA32, the view's size).
     virtual bool read_view(ScreenPainter& painter, SDL_Surface* rgba) = 0;
 };

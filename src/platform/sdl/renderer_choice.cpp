@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/sdl/probed_choice.h"
 
 namespace renderer_choice {
 
@@ -29,6 +32,31 @@ bool renders_on_cpu(SDL_Renderer* renderer) {
 }
 
 namespace {
+// The choice prepared before SDL started; the child it may wait for is ended with the process.
+ProbedChoice& prepared() {
+    static ProbedChoice choice;
+    return choice;
+}
+
+// Whether this process runs threads besides the calling one.
+bool other_threads_run() {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return true;
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(dir);
+    return count != 1;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 // Whether `folder` holds an entry whose name begins with `prefix`.
 bool has_entry(const std::string& folder, std::string_view prefix) {
     DIR* dir = opendir(folder.c_str());
@@ -55,6 +83,18 @@ bool gpu_may_draw(std::string_view video_driver, const char* device_folder) {
     return has_entry(dev + "/dri", "renderD") || has_entry(dev, "nvidia");
 }
 
+void prepare(FileDataDir* memory) {
+    if (other_threads_run())
+        return;
+    ProbedChoice::Setup setup;
+    setup.memory = memory;
+    setup.video_driver = environment("SDL_VIDEODRIVER");
+    setup.chosen_outside = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    setup.display =
+        setup.video_driver + "\n" + environment("DISPLAY") + "\n" + environment("WAYLAND_DISPLAY");
+    prepared().begin(setup);
+}
+
 void show_software_frames_directly() {
     // Asked for from outside (SDL_RENDER_DRIVER=software), SDL's software renderer still shows
     // its picture through OpenGL, which may itself draw on the CPU; X11 shows it directly.
@@ -69,9 +109,15 @@ void show_software_frames_directly() {
 SDL_Renderer* create(SDL_Window* window, bool accelerated) {
     SDL_Renderer* renderer = nullptr;
     const bool chosen_outside = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    // Taken even where unused, so that a child still running is ended now.
+    const ProbedChoice::Verdict verdict = prepared().finish();
     if (accelerated && !chosen_outside) {
-        const char* video = SDL_GetCurrentVideoDriver();
-        accelerated = gpu_may_draw(video ? video : "");
+        if (verdict == ProbedChoice::Verdict::UNDECIDED) {
+            const char* video = SDL_GetCurrentVideoDriver();
+            accelerated = gpu_may_draw(video ? video : "");
+        } else {
+            accelerated = verdict == ProbedChoice::Verdict::GPU;
+        }
     }
     if (accelerated) {
         show_software_frames_directly();

@@ -32,6 +32,8 @@ SdlApp::SdlApp(AppOptions options, DataDir& data_dir)
 SdlApp::~SdlApp() {
     // The screen first: it holds textures, fonts and players that need the renderer and mixer.
     _drop_screen();
+    _paint_record.reset();
+    _last_paint_record.reset();
     if (_resources)
         _resources->clear();
     _resources.reset();
@@ -80,6 +82,9 @@ bool SdlApp::init(std::string& error) {
 
     _resources = std::make_unique<SdlResources>(_renderer, _options.asset_root);
     _canvas = std::make_unique<SdlCanvas>(_renderer);
+    _paint_record = std::make_unique<DrawRecord>(*_canvas);
+    _last_paint_record = std::make_unique<DrawRecord>(*_canvas);
+    _paint_record->forward_to(_canvas.get());
     _presenter =
         PresentStrategy::choose({_renderer, _window, _canvas.get(), &_children}, _options.headless);
     if (!_presenter->init()) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw_record.h"
 #include "platform/screen_host.h"
 #include "platform/sdl/animation_pacer.h"
 #include "platform/sdl/input_translator.h"
@@ -84,6 +85,8 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     const ViewFit& fit() const { return _fit; }
     // How the view reaches the window ("composed", "flat", "window pixels").
     const char* present_strategy() const { return _presenter ? _presenter->name() : ""; }
+    // The view pixels the last present read back (an enlarged window reads what changed).
+    size_t view_pixels_read() const { return _presenter ? _presenter->view_pixels_read() : 0; }
 
     // Host
     void request_animation_redraw() override { _animation_requested = true; }
@@ -114,6 +117,13 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // ScreenPainter
     bool has_screen() const override { return _screen != nullptr; }
     void paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) override;
+    const ViewDamage& screen_damage() const override { return _screen_damage; }
+    // The recorded paint drawn onto the target where `changed`, clipped to it, when that gives
+    // the pixels a whole paint would; else all of it.
+    void _draw_changed(const Damage& changed);
+    // Whether every call that meets `changed` draws the same pixels clipped as unclipped: no
+    // scaled or turned images, no turned shapes.
+    bool _clips_exactly(const Damage& changed) const;
     void _present();
     // ScreenHost
     void _screen_pass() override;
@@ -156,6 +166,13 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // The screen's children with what this back end keeps of each, in attach order.
     ViewChildren _children;
     bool _pass_targeted = false;  // a paint pass moved the render target
+    // The screen's last two paints as calls, where the present wants to know what changed, and
+    // the view pixels the last one changed.
+    std::unique_ptr<DrawRecord> _paint_record;
+    std::unique_ptr<DrawRecord> _last_paint_record;
+    bool _last_paint_recorded = false;
+    SDL_Texture* _last_paint_target = nullptr;
+    ViewDamage _screen_damage{ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT};
 
     bool _animation_requested = false;  // in this frame's update
     bool _animation_pending = false;    // asked for and not painted yet

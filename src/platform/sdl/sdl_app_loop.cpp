@@ -60,13 +60,99 @@ std::optional<double> SdlApp::rest_seconds() const {
 }
 
 void SdlApp::paint_screen(SDL_Texture* target, SDL_Surface* fill_pixels) {
+    constexpr SDL_Color CLEAR{0, 0, 0, 255};
     SDL_SetRenderTarget(_renderer, target);
     _canvas->reset_transform();
     _canvas->set_target_pixels(target ? nullptr : fill_pixels);
-    _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
-    _screen->draw(*_canvas);
-    _canvas->end_pass();
+    _screen_damage.clear();
+    if (!_presenter->wants_screen_damage()) {
+        _canvas->begin_pass(CLEAR, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
+        _screen->draw(*_canvas);
+        _canvas->end_pass();
+        _canvas->set_target_pixels(nullptr);
+        _screen_damage.add_everything();
+        _last_paint_recorded = false;
+        return;
+    }
+    // The present wants to know what changed: the screen draws into a record of its calls.
+    // Where the target still holds the last recorded paint, only what changed is drawn again;
+    // otherwise the calls reach the canvas as they come.
+    const bool kept =
+        _last_paint_recorded && target == _last_paint_target && _presenter->screen_picture_kept();
+    _paint_record->clear();
+    _paint_record->forward_to(kept ? nullptr : _canvas.get());
+    if (!kept)
+        _canvas->begin_pass(CLEAR, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
+    _screen->draw(*_paint_record);
+    Damage changed;
+    if (_last_paint_recorded) {
+        _paint_record->damage_since(*_last_paint_record, changed);
+        changed.snap({0.0, 0.0, double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)});
+    }
+    if (kept)
+        _draw_changed(changed);
+    else
+        _canvas->end_pass();
     _canvas->set_target_pixels(nullptr);
+    if (!_last_paint_recorded)
+        _screen_damage.add_everything();
+    for (const Rect& r : changed)
+        _screen_damage.add(SDL_Rect{int(std::lround(r.x)), int(std::lround(r.y)),
+                                    int(std::lround(r.w)), int(std::lround(r.h))});
+    _last_paint_record->swap(*_paint_record);
+    _last_paint_recorded = true;
+    _last_paint_target = target;
+}
+
+bool SdlApp::_clips_exactly(const Damage& changed) const {
+    const DrawRecord& record = *_paint_record;
+    for (size_t i = 0; i < record.size(); ++i) {
+        const DrawRecord::Command& c = record[i];
+        if (c.kind == DrawRecord::Kind::TEXT) {
+            // Placed by its whole texture, unscaled; measured only when needed.
+            if (c.rotation != 0.0)
+                return false;
+            continue;
+        }
+        if (!c.bounds_known || !changed.intersects(c.bounds))
+            continue;
+        if (c.rotation != 0.0 && c.kind != DrawRecord::Kind::TEXTURE)
+            return false;
+        if (c.kind == DrawRecord::Kind::LINE && c.from.x != c.to.x && c.from.y != c.to.y)
+            return false;
+        if (c.kind == DrawRecord::Kind::TEXTURE_RECT &&
+            (!c.texture || c.rect.w != double(c.texture->width) ||
+             c.rect.h != double(c.texture->height)))
+            return false;
+    }
+    return true;
+}
+
+void SdlApp::_draw_changed(const Damage& changed) {
+    constexpr double VIEW_AREA = double(ViewFit::VIEW_WIDTH) * ViewFit::VIEW_HEIGHT;
+    if (changed.empty())
+        return;  // the target holds this very picture
+    if (changed.area() > VIEW_AREA / 2.0 || !_clips_exactly(changed)) {
+        Damage whole;
+        whole.add({0.0, 0.0, double(ViewFit::VIEW_WIDTH), double(ViewFit::VIEW_HEIGHT)});
+        _canvas->begin_pass({0, 0, 0, 255}, ViewFit::VIEW_WIDTH, ViewFit::VIEW_HEIGHT);
+        _paint_record->replay(*_canvas, whole);
+        _canvas->end_pass();
+        return;
+    }
+    for (const Rect& r : changed) {
+        const SDL_Rect clip{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)),
+                            int(std::lround(r.h))};
+        SDL_RenderSetClipRect(_renderer, &clip);
+        // What the pass's clear leaves there, then every call that meets it.
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(_renderer, &clip);
+        Damage part;
+        part.add(r);
+        _paint_record->replay(*_canvas, part);
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
 void SdlApp::_paint_pending() {
@@ -92,6 +178,7 @@ void SdlApp::_layer_pass(size_t index, Layer& layer) {
     layer.draw(*_canvas);
     _canvas->end_pass();
     child.kept.forget();
+    ++child.paints;
     _pass_targeted = true;
 }
 

@@ -24,11 +24,16 @@ bool keep_children(SDL_Renderer* renderer, ViewChildren& children, int view_w, i
     return true;
 }
 
-void put_children_onto(const ViewChildren& children, SDL_Surface* surface) {
+void put_children_onto(const ViewChildren& children, SDL_Surface* surface, const SDL_Rect* part) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    const SDL_Rect& within = part ? *part : whole;
+    // The image's blitter keeps to the surface's clip.
+    SDL_SetClipRect(surface, &within);
     for (const ViewChild& child : children) {
         if (child.button && child.button->visible && child.button->texture)
             child.image.draw_onto(surface, child.button->position, child.button->modulate);
         else if (child.layer && child.layer->visible)
-            child.kept.blend_onto(surface->pixels, surface->pitch);
+            child.kept.blend_onto(surface->pixels, surface->pitch, within);
     }
+    SDL_SetClipRect(surface, nullptr);
 }

@@ -32,17 +32,17 @@ bool WindowPixelsPresent::draws_into_window_surface(SDL_Renderer* renderer, SDL_
 }
 
 bool WindowPixelsPresent::_keep_views() {
-    if (_shown_surface && _next_surface)
+    if (_view_surface && _fresh_surface)
         return true;
     // Made on the first enlarged present (a window at the view's size never needs them), then
     // kept: presents allocate nothing.
-    _shown.assign(size_t(VIEW_W * VIEW_H), 0);
-    _next.assign(size_t(VIEW_W * VIEW_H), 0);
-    for (auto [pixels, surface] : {std::pair{&_shown, &_shown_surface}, {&_next, &_next_surface}})
+    _view.assign(size_t(VIEW_W * VIEW_H), 0);
+    _fresh.assign(size_t(VIEW_W * VIEW_H), 0);
+    for (auto [pixels, surface] : {std::pair{&_view, &_view_surface}, {&_fresh, &_fresh_surface}})
         surface->reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), VIEW_W, VIEW_H, 32,
                                                           VIEW_W * 4, _opaque_format),
                        SDL_FreeSurface);
-    return _shown_surface && _next_surface;
+    return _view_surface && _fresh_surface;
 }
 
 void WindowPixelsPresent::refit(const ViewFit& fit, Vec2 output) {
@@ -50,8 +50,20 @@ void WindowPixelsPresent::refit(const ViewFit& fit, Vec2 output) {
     // The window's surface is made again at its new size; a window asking for its picture
     // again gets all of it.
     _window_holds_view = false;
+    // And the screen is painted whole again.
+    _screen_kept = false;
     _scaler.set_sizes(VIEW_W, VIEW_H, int(fit.dest.w), int(fit.dest.h),
                       fit.prescale > 0 ? fit.prescale : 1);
+}
+
+void WindowPixelsPresent::_screen_painted(const ScreenPainter& painter, bool window) {
+    // A paint into the window leaves the screen's own picture as it was, whatever the next
+    // paint's changes are measured against.
+    if (window)
+        _damage.add_everything();
+    else
+        _damage.add(painter.screen_damage());
+    _screen_kept = !window;
 }
 
 void WindowPixelsPresent::present(ScreenPainter& painter) {
@@ -117,6 +129,32 @@ bool WindowPixelsPresent::_enlarges_exactly() const {
     return true;
 }
 
+bool WindowPixelsPresent::_children_changed() {
+    const ViewChildren& children = *_parts.children;
+    bool changed = children.size() != _children_seen.size();
+    _children_seen.resize(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const ViewChild& child = children[i];
+        ChildSeen& seen = _children_seen[i];
+        const void* who = child.button ? static_cast<const void*>(child.button) : child.layer;
+        if (seen.who != who) {
+            seen = ChildSeen{};
+            seen.who = who;
+            changed = true;
+        }
+        if (child.button) {
+            changed = seen.button.catch_up(*child.button) || changed;
+            continue;
+        }
+        // A layer covers the view: a new picture of it may change any part.
+        changed = changed || seen.shown != child.layer->visible ||
+                  (child.layer->visible && seen.paints != child.paints);
+        seen.shown = child.layer->visible;
+        seen.paints = child.paints;
+    }
+    return changed;
+}
+
 bool WindowPixelsPresent::_enlarge_into_window() {
     SDL_Renderer* renderer = _parts.renderer;
     if (!_keep_views() || _scaler.dst_w() != int(_fit.dest.w) ||
@@ -130,81 +168,86 @@ bool WindowPixelsPresent::_enlarge_into_window() {
     if (!window || int(_fit.dest.x + _fit.dest.w) > window->w ||
         int(_fit.dest.y + _fit.dest.h) > window->h)
         return false;
-    // With nothing over the screen, its picture is read and compared a band at a time, while
-    // the band is still in the cache; buttons and layers need the whole picture first.
-    const bool children = any_child_shown(*_parts.children);
-    const bool banded = _window_holds_view && !children;
-    const auto read_rows = [&](int top, int rows) {
-        const SDL_Rect band{0, top, VIEW_W, rows};
-        return SDL_RenderReadPixels(renderer, &band, _opaque_format, &_next[size_t(top) * VIEW_W],
-                                    VIEW_W * 4) == 0;
-    };
-    SDL_SetRenderTarget(renderer, _screen);
-    const bool read = banded || read_rows(0, VIEW_H);
-    if (read && children)
-        put_children_onto(*_parts.children, _next_surface.get());
-
     auto* window_bytes = static_cast<Uint8*>(window->pixels);
     Uint32* view_origin =
         reinterpret_cast<Uint32*>(window_bytes + ptrdiff_t(_fit.dest.y) * window->pitch) +
         ptrdiff_t(_fit.dest.x);
-    bool ok = read;
-    if (ok && !_window_holds_view) {
+    if (_children_changed())
+        _damage.add_everything();
+    SDL_SetRenderTarget(renderer, _screen);
+    bool ok = true;
+    _pixels_read = 0;
+    if (!_window_holds_view) {
+        _pixels_read = size_t(VIEW_W * VIEW_H);
         // All of it, and black bars around it.
-        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-        _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, 0,
-                           _scaler.dst_h());
-    } else if (ok) {
-        // Runs of changed rows, each enlarged across the columns that changed in it.
-        int run_top = -1;
-        int left = VIEW_W;
-        int right = 0;
-        const auto enlarge_run = [&](int bottom) {
-            const auto [first, last] = _scaler.rows_showing(run_top, bottom);
-            const auto [from, to] = _scaler.columns_showing(left, right);
-            _scaler.scale_rows(_next.data(), VIEW_W * 4, view_origin, window->pitch, first, last,
-                               from, to);
-            run_top = -1;
-            left = VIEW_W;
-            right = 0;
-        };
-        constexpr int BAND = 32;
-        for (int band = 0; ok && band < VIEW_H; band += BAND) {
-            const int rows = std::min(BAND, VIEW_H - band);
-            if (banded && !read_rows(band, rows)) {
-                ok = false;
-                break;
-            }
-            for (int y = band; y < band + rows; ++y) {
-                const Uint32* now = &_next[size_t(y) * VIEW_W];
-                const Uint32* was = &_shown[size_t(y) * VIEW_W];
-                if (std::memcmp(now, was, size_t(VIEW_W) * 4) == 0) {
-                    if (run_top >= 0)
-                        enlarge_run(y);
-                    continue;
-                }
-                if (run_top < 0)
-                    run_top = y;
-                int l = 0;
-                while (l < left && now[l] == was[l])
-                    ++l;
-                int r = VIEW_W;
-                while (r > right && now[r - 1] == was[r - 1])
-                    --r;
-                left = std::min(left, l);
-                right = std::max(right, r);
-            }
+        ok = SDL_RenderReadPixels(renderer, nullptr, _opaque_format, _view.data(), VIEW_W * 4) == 0;
+        if (ok) {
+            put_children_onto(*_parts.children, _view_surface.get());
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+            _scaler.scale_rows(_view.data(), VIEW_W * 4, view_origin, window->pitch, 0,
+                               _scaler.dst_h());
         }
-        if (ok && run_top >= 0)
-            enlarge_run(VIEW_H);
+    } else {
+        for (const SDL_Rect& part : _damage) {
+            if (!(ok = _update_part(part, view_origin, window->pitch)))
+                break;
+        }
     }
     SDL_SetRenderTarget(renderer, nullptr);
-    if (!ok) {
-        _window_holds_view = false;
-        return false;
+    _damage.clear();
+    _window_holds_view = ok;
+    return ok;
+}
+
+bool WindowPixelsPresent::_update_part(const SDL_Rect& part, Uint32* view_origin, int pitch) {
+    SDL_Renderer* renderer = _parts.renderer;
+    const bool children = any_child_shown(*_parts.children);
+    // Runs of changed rows, each enlarged across the columns that changed in it.
+    int run_top = -1;
+    int left = VIEW_W;
+    int right = 0;
+    const auto enlarge_run = [&](int bottom) {
+        const auto [first, last] = _scaler.rows_showing(run_top, bottom);
+        const auto [from, to] = _scaler.columns_showing(left, right);
+        _scaler.scale_rows(_view.data(), VIEW_W * 4, view_origin, pitch, first, last, from, to);
+        run_top = -1;
+        left = VIEW_W;
+        right = 0;
+    };
+    // A band at a time, compared while it is still in the cache.
+    constexpr int BAND = 32;
+    const int x0 = part.x;
+    const int x1 = part.x + part.w;
+    for (int band = part.y; band < part.y + part.h; band += BAND) {
+        const SDL_Rect rows{x0, band, part.w, std::min(BAND, part.y + part.h - band)};
+        if (SDL_RenderReadPixels(renderer, &rows, _opaque_format,
+                                 &_fresh[size_t(band) * VIEW_W + size_t(x0)], VIEW_W * 4) != 0)
+            return false;
+        _pixels_read += size_t(rows.w) * size_t(rows.h);
+        if (children)
+            put_children_onto(*_parts.children, _fresh_surface.get(), &rows);
+        for (int y = band; y < band + rows.h; ++y) {
+            const Uint32* now = &_fresh[size_t(y) * VIEW_W];
+            Uint32* was = &_view[size_t(y) * VIEW_W];
+            if (std::memcmp(now + x0, was + x0, size_t(part.w) * 4) == 0) {
+                if (run_top >= 0)
+                    enlarge_run(y);
+                continue;
+            }
+            if (run_top < 0)
+                run_top = y;
+            int l = x0;
+            while (l < left && now[l] == was[l])
+                ++l;
+            int r = x1;
+            while (r > right && now[r - 1] == was[r - 1])
+                --r;
+            left = std::min(left, l);
+            right = std::max(right, r);
+            std::memcpy(was + x0, now + x0, size_t(part.w) * 4);
+        }
     }
-    _shown.swap(_next);
-    _shown_surface.swap(_next_surface);
-    _window_holds_view = true;
+    if (run_top >= 0)
+        enlarge_run(part.y + part.h);
     return true;
 }

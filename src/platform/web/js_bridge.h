@@ -12,6 +12,14 @@ void mirethul_target_release(int target);
 void mirethul_target_begin(int target, int clear);
 // Copies a kept picture onto the current target at the view's origin.
 void mirethul_target_draw(int target);
+// Drawing on the current target keeps inside `count` rectangles (x, y, w, h each, target
+// pixels, whole) until the next call; 0 rectangles lift the clip. Either way the transform is
+// reset.
+void mirethul_clip(const double* rects, int count);
+// Copies the piece (sx, sy, sw, sh) of a kept picture, unscaled, to (dx, dy) of the current
+// target.
+void mirethul_target_draw_part(int target, double sx, double sy, double sw, double sh, double dx,
+                               double dy);
 
 void mirethul_set_transform(double tx, double ty, double rotation);
 void mirethul_fill_rect(double x, double y, double w, double h, double r, double g, double b,
@@ -62,9 +70,13 @@ int mirethul_touch_screen();
 // Gamepads: reports changes since the last poll through the exported pad entry points;
 // 1 while a pad is connected.
 int mirethul_poll_pads();
-// The page's touch layout in view pixels: button side, gap, margin and the width of the
-// column left of the view, into out[0..3]; all 0 for the usual layout.
+// The page's touch layout in view pixels: button side, gap, margin, the width of the column
+// left of the view, and upright the height and width of the button area under the view, into
+// out[0..5]; all 0 for the usual layout.
 void mirethul_touch_layout(double* out);
+// How the view lies on the canvas (WebComposition::Kind: 0 whole, 1 the board, 2 the column)
+// and the canvas's size in pixels for the last two; the page sizes and places the canvas.
+void mirethul_compose(int composition, double width, double height);
 // The view was presented for the first time (the page drops its loading bar).
 void mirethul_first_frame();
 }

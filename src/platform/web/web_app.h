@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/damage.h"
+#include "platform/draw_record.h"
 #include "platform/key_bindings.h"
 #include "platform/screen_host.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_composition.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_music.h"
 #include "platform/web/web_music_level.h"
@@ -31,20 +34,29 @@ class WebApp : public ScreenHost {
     // One frame advancing game time by `delta` seconds: input, update, timers, paint, present,
     // then a pending screen switch.
     void frame(double delta);
-    // Nothing has moved, painted or been held for a while and no timer waits: the page may
-    // run frames at a walk (input wakes it at once).
-    bool can_idle() const;
-
+    // Seconds the page may wait before the next frame, running none meanwhile; 0 when it runs
+    // at every animation frame. It waits while no input came for a while and nothing is held:
+    // until the paced repaint of an animation, the next timer, or a walk's pace at most. Input
+    // wakes it at once.
+    double rest_seconds() const;
+    // A mouse button or a finger went down (or came up): nothing rests while one is held.
+    void pointer_held(bool down);
     WebInput& web_input() { return _input; }
+    // The page lost its pictures (a resized canvas, an image come late): everything is painted
+    // again, whole.
+    void repaint_page();
 
     // Host
     Vec2 view_size() const override { return {VIEW_WIDTH, VIEW_HEIGHT}; }
     Vec2 pointer_position() const override { return _input.pointer(); }
     TouchLayout touch_layout() const override { return _touch_layout; }
-    // Where the view lies on the page's canvas: right of the touch column while the screen has
-    // buttons in it, centred in the canvas otherwise (the title). Pointers arrive in canvas
-    // pixels and are moved by it.
+    // Where the whole view lies on a landscape canvas: right of the touch column while the
+    // screen has buttons in it, centred in the canvas otherwise (the title). Pointers arrive
+    // in canvas pixels and are moved by it (upright, by the composition's pieces).
     double view_offset() const { return _view_offset; }
+    // A point on the page's canvas (canvas pixels) in view pixels, through the composition.
+    Vec2 to_view(const Vec2& canvas_point) const { return _composition.to_view(canvas_point); }
+    const WebComposition& composition() const { return _composition; }
     const Input& input() const override { return _input.input(); }
     Resources& resources() override { return _resources; }
     DataDir& data_dir() override { return _data_dir; }
@@ -60,8 +72,18 @@ class WebApp : public ScreenHost {
 
   private:
     void _present();
+    // What a present composes again, on the page's canvas: the view's damage and the buttons
+    // that changed; empty when nothing did.
+    Damage _present_damage();
+    // Composes the whole view on the page's canvas inside `damage`, or all of it when null.
+    void _present_view(const Damage* damage);
+    // Keeps the current target's drawing inside the damage.
+    static void _clip(const Damage& damage);
     void _apply_music_level();
     void _take_touch_layout();
+    // Picks the composition for what the screen shows now and tells the page its canvas.
+    void _compose();
+    void _present_board();
     // ScreenHost: the back end's own keys, the desktop's music and display and the page's
     // view offset.
     void _dump_own_state(nlohmann::json& out) const override;
@@ -74,6 +96,22 @@ class WebApp : public ScreenHost {
     DataDir& _data_dir;
     WebResources _resources;
     WebCanvas _canvas;
+    // The screen's calls of its last pass and of this one: a repaint draws onto the screen's
+    // kept picture only where they differ, so the page repaints and composes a small area when
+    // only a pulse or a glow moved.
+    DrawRecord _record{_canvas};
+    DrawRecord _last_record{_canvas};
+    bool _screen_known = false;  // the kept picture shows the last record
+    // The view pixels the next present composes again, unless the whole view is.
+    Damage _view_damage;
+    bool _view_full = true;
+    // Each child as last presented, in attach order.
+    struct Presented {
+        ComposedButton button;
+        Rect rect;
+        bool layer_shown = false;
+    };
+    std::vector<Presented> _presented;
     WebMusicRegistry _music;
     WebMusicLevel _kept_level;
     MusicLevel _music_level;
@@ -82,6 +120,7 @@ class WebApp : public ScreenHost {
     int _screen_target = -1;
     TouchLayout _touch_layout;
     double _view_offset = 0.0;
+    WebComposition _composition;
     // Each child's kept picture (a layer's; -1 for a button), in attach order.
     std::vector<int> _targets;
 
@@ -89,7 +128,12 @@ class WebApp : public ScreenHost {
     bool _had_input = false;
     bool _pad_connected = false;  // pads are polled at every frame, so no idling then
     double _last_paint_time = -1.0;
-    // Game time of the last frame that painted, presented, took input or had an action held.
-    double _last_busy_time = 0.0;
-    static constexpr double IDLE_AFTER = 0.5;
+    bool _painted = false;  // the last frame painted
+    int _pointers_held = 0;
+    // Game time of the last frame that took input.
+    double _last_input_time = 0.0;
+    // Input keeps every animation frame running this long, for gestures and repeats.
+    static constexpr double RESTLESS_AFTER_INPUT = 0.5;
+    // The longest rest: what no timer or animation wakes (the game's own clocks) runs this often.
+    static constexpr double LONGEST_REST = 0.1;
 };

@@ -16,6 +16,12 @@ var MirethulLibrary = {
   mirethul_target_release: function (id) { Module.host.targetRelease(id); },
   mirethul_target_begin: function (id, clear) { Module.host.targetBegin(id, !!clear); },
   mirethul_target_draw: function (id) { Module.host.targetDraw(id); },
+  mirethul_clip: function (rects, count) {
+    Module.host.clip(count > 0 ? HEAPF64.subarray(rects >> 3, (rects >> 3) + 4 * count) : null);
+  },
+  mirethul_target_draw_part: function (id, sx, sy, sw, sh, dx, dy) {
+    Module.host.targetDrawPart(id, sx, sy, sw, sh, dx, dy);
+  },
   mirethul_set_transform: function (tx, ty, rotation) { Module.host.setTransform(tx, ty, rotation); },
   mirethul_fill_rect: function (x, y, w, h, r, g, b, a) { Module.host.fillRect(x, y, w, h, r, g, b, a); },
   mirethul_draw_line: function (x1, y1, x2, y2, width, r, g, b, a) {
@@ -96,6 +102,11 @@ var MirethulLibrary = {
     HEAPF64[(out >> 3) + 1] = layout.gap;
     HEAPF64[(out >> 3) + 2] = layout.margin;
     HEAPF64[(out >> 3) + 3] = layout.left;
+    HEAPF64[(out >> 3) + 4] = layout.below;
+    HEAPF64[(out >> 3) + 5] = layout.belowWidth;
+  },
+  mirethul_compose: function (composition, width, height) {
+    Module.host.compose(composition, width, height);
   },
 };
 

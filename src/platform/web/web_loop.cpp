@@ -13,40 +13,66 @@
 
 namespace {
 
-// An idle game runs a frame this often instead of at every animation frame: an animation
-// frame loop alone costs a few per cent of a core in Chromium.
-constexpr double IDLE_PERIOD_MS = 100.0;
+// Waits shorter than this stay on animation frames: a wake-up costs about as much as a frame.
+constexpr double SHORTEST_REST = 0.02;
 
 WebApp* g_app = nullptr;
 double g_last_ms = -1.0;
 std::string g_state;
 
-long g_idle_timer = 0;  // the pending wake-up of an idle loop, 0 while on animation frames
+long g_rest_timer = 0;  // the pending end of a rest, 0 while on animation frames
 
 EM_BOOL on_animation_frame(double now_ms, void*);
+void on_rest_end(void*);
 
-// Back on animation frames (never straight into a frame: a hidden tab gets none).
-void resume_frames(void*) {
-    g_idle_timer = 0;
+void run_frame(double now_ms) {
+    double delta = g_last_ms < 0.0 ? 0.0 : (now_ms - g_last_ms) / 1000.0;
+    g_last_ms = now_ms;
+    g_app->frame(ScreenHost::capped_frame_time(delta));
+}
+
+// When the game may wait, the page runs no frames (no animation frame either, which alone costs
+// a few per cent of a core) until the wait is over or input comes; true when it waits.
+bool rest() {
+    const double seconds = g_app->rest_seconds();
+    if (seconds < SHORTEST_REST)
+        return false;
+    g_rest_timer = emscripten_set_timeout(on_rest_end, seconds * 1000.0, nullptr);
+    return true;
+}
+
+void resume_frames() {
+    g_rest_timer = 0;
     emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
 }
 
 EM_BOOL on_animation_frame(double now_ms, void*) {
-    double delta = g_last_ms < 0.0 ? 0.0 : (now_ms - g_last_ms) / 1000.0;
-    g_last_ms = now_ms;
-    g_app->frame(ScreenHost::capped_frame_time(delta));
-    if (!g_app->can_idle())
-        return EM_TRUE;
-    g_idle_timer = emscripten_set_timeout(resume_frames, IDLE_PERIOD_MS, nullptr);
-    return EM_FALSE;
+    run_frame(now_ms);
+    return rest() ? EM_FALSE : EM_TRUE;
 }
 
-// Input answers at the next animation frame, not at the idle loop's next turn.
-void wake() {
-    if (g_idle_timer == 0)
+// The frame at a rest's end runs at once (it may paint; the page shows it at its next
+// animation frame). A hidden page gets none: it waits for animation frames, which come back
+// when it shows.
+void on_rest_end(void*) {
+    g_rest_timer = 0;
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+        visibility.hidden) {
+        resume_frames();
         return;
-    emscripten_clear_timeout(g_idle_timer);
-    resume_frames(nullptr);
+    }
+    run_frame(emscripten_get_now());
+    if (!rest())
+        resume_frames();
+}
+
+// Input answers at the next animation frame, not at the rest's end.
+void wake() {
+    if (g_rest_timer == 0)
+        return;
+    emscripten_clear_timeout(g_rest_timer);
+    resume_frames();
 }
 
 MouseButton mouse_button_of(int dom_button) {
@@ -86,14 +112,18 @@ EMSCRIPTEN_KEEPALIVE void mirethul_key(int down, const char* name, int repeat, i
         g_app->web_input().key_up(name);
 }
 
-// View pixels; `id` is the finger's (or the mouse button's) number, `dy` the wheel's sign.
+// Canvas pixels; `id` is the finger's (or the mouse button's) number, `dy` the wheel's sign.
 EMSCRIPTEN_KEEPALIVE void mirethul_pointer(int kind, int id, double x, double y, double dx,
                                            double dy) {
     if (!g_app)
         return;
     wake();
     WebInput& input = g_app->web_input();
-    Vec2 point{x - g_app->view_offset(), y};
+    Vec2 point = g_app->to_view({x, y});
+    if (kind == MOUSE_DOWN || kind == FINGER_DOWN)
+        g_app->pointer_held(true);
+    else if (kind == MOUSE_UP || kind == FINGER_UP || kind == FINGER_CANCEL)
+        g_app->pointer_held(false);
     switch (kind) {
         case MOUSE_DOWN:
         case MOUSE_UP:
@@ -151,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE void mirethul_repaint() {
     if (!g_app)
         return;
     wake();
-    g_app->repaint_all();
+    g_app->repaint_page();
 }
 
 // The state as the desktop's --dump-state writes it; valid until the next call.
