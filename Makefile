@@ -99,7 +99,7 @@ test-web: web
 	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
 		tests/web/page.test.mjs tests/web/offline.test.mjs tests/web/firefox.test.mjs \
 		tests/web/phone.test.mjs tests/web/play.test.mjs tests/web/targets.test.mjs \
-		tests/web/damage.test.mjs tests/web/gestures.test.mjs
+		tests/web/damage.test.mjs tests/web/gestures.test.mjs tests/web/load.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)
