@@ -1,9 +1,9 @@
-// Playing the page by touch alone on a phone held sideways (844 x 390): a floor walked to its
-// stairs by taps on its cells; and there, on a smaller phone (740 x 360) and on the first held
-// upright (390 x 844), a monster looked at by a long press and fled from by ACT, and every menu
-// opened by its own button. Each tap is planned from the game's state dump, as a player plans
-// from the screen; the floors come from fixed seeds and saves planted in the page's storage, so
-// no run depends on the clock.
+// Playing the page by touch alone on a phone held sideways (844 x 390), on a smaller one
+// (740 x 360) and on the first held upright (390 x 844): a floor walked to its stairs by taps on
+// its cells, a monster looked at by a long press and fled from by ACT, and every menu opened by
+// its own button. Each tap is planned from the game's state dump, as a player plans from the
+// screen; the floors come from fixed seeds and saves planted in the page's storage, so no run
+// depends on the clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -323,55 +323,57 @@ async function settle(page, what) {
   }, 30000);
 }
 
-test('a floor walked to its stairs by taps on its cells, and a tap on the hero descends',
-     { timeout: TEST_TIMEOUT }, async () => {
-  const browser = await launch();
-  const started = Date.now();
-  try {
-    const { page, errors } = await open(browser, '?seed=8');
-    let s = await newGame(page);
-    // The floor as it was made, its five monsters included; the hero strong enough that the
-    // fights on the way never end the walk.
-    await plant(page, s, { hero: { hp: 150, max_hp: 150, battle_skill: 30 },
-                           chests: s.game.floor.chests });
-    s = await continuePlanted(page);
-    const start = hero(s);
-    const stairs = s.game.floor.stairs_pos;
-    const whole = distances(start, (c) => floorOf(s).walkable.has(key(c)));
-    console.log(`seed 8: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
-    assert.ok(whole.get(key(stairs)) >= 8, 'the stairs lie too near for a walk');
+for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
+  test(`at ${size.width} x ${size.height}: a floor walked to its stairs by taps on its cells, and a tap on the hero descends`,
+       { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    const started = Date.now();
+    try {
+      const { page, errors } = await open(browser, '?seed=8', size);
+      let s = await newGame(page);
+      // The floor as it was made, its five monsters included; the hero strong enough that the
+      // fights on the way never end the walk.
+      await plant(page, s, { hero: { hp: 150, max_hp: 150, battle_skill: 30 },
+                             chests: s.game.floor.chests });
+      s = await continuePlanted(page);
+      const start = hero(s);
+      const stairs = s.game.floor.stairs_pos;
+      const whole = distances(start, (c) => floorOf(s).walkable.has(key(c)));
+      console.log(`seed 8: the stairs ${stairs} lie ${whole.get(key(stairs))} steps from ${start}`);
+      assert.ok(whole.get(key(stairs)) >= 8, 'the stairs lie too near for a walk');
 
-    const tally = { taps: 0, walks: 0, refused: 0, stops: 0, fights: 0, longest: 0 };
-    while (!same(hero(s), stairs)) {
-      assert.ok(tally.taps < 150, `no stairs after ${tally.taps} taps: ${JSON.stringify(tally)}`);
-      const f = floorOf(s);
-      const goal = nextTarget(f);
-      assert.ok(goal, `nowhere left to walk from ${f.hero}`);
-      const result = await travelTo(page, goal, 30000);
-      ++tally.taps;
-      if (!result.started) ++tally.refused;
-      else ++tally.walks;
-      if (inFight(result.s)) ++tally.fights;
-      else if (!same(hero(result.s), goal)) ++tally.stops;
-      tally.longest = Math.max(tally.longest, result.steps);
-      // A walk never opens anything by itself (a chest passed over stays shut).
-      assert.deepEqual(anyOverlay(result.s), [], 'a walk opened an overlay');
-      assert.equal(result.s.game.player.dungeon_level, 1, 'a walk went down the stairs');
-      s = await settle(page, 'the hero standing still');
+      const tally = { taps: 0, walks: 0, refused: 0, stops: 0, fights: 0, longest: 0 };
+      while (!same(hero(s), stairs)) {
+        assert.ok(tally.taps < 150, `no stairs after ${tally.taps} taps: ${JSON.stringify(tally)}`);
+        const f = floorOf(s);
+        const goal = nextTarget(f);
+        assert.ok(goal, `nowhere left to walk from ${f.hero}`);
+        const result = await travelTo(page, goal, 30000);
+        ++tally.taps;
+        if (!result.started) ++tally.refused;
+        else ++tally.walks;
+        if (inFight(result.s)) ++tally.fights;
+        else if (!same(hero(result.s), goal)) ++tally.stops;
+        tally.longest = Math.max(tally.longest, result.steps);
+        // A walk never opens anything by itself (a chest passed over stays shut).
+        assert.deepEqual(anyOverlay(result.s), [], 'a walk opened an overlay');
+        assert.equal(result.s.game.player.dungeon_level, 1, 'a walk went down the stairs');
+        s = await settle(page, 'the hero standing still');
+      }
+      console.log(`${size.width} x ${size.height}: walked to the stairs: ${JSON.stringify(tally)} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      assert.ok(tally.refused <= 2, `taps on seen floor refused: ${JSON.stringify(tally)}`);
+      assert.equal(s.game.overlays.touch_controls.action_label, 'DESCEND');
+      await shot(page, 'stairs');
+
+      // A tap on the hero's own cell is the act key there: down the stairs.
+      await tap(page, cellCentre(hero(s)));
+      s = await waitFor(page, 'the next floor', (t) => t.game.player.dungeon_level === 2);
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
     }
-    console.log(`walked to the stairs: ${JSON.stringify(tally)} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    assert.ok(tally.refused <= 2, `taps on seen floor refused: ${JSON.stringify(tally)}`);
-    assert.equal(s.game.overlays.touch_controls.action_label, 'DESCEND');
-    await shot(page, 'stairs');
-
-    // A tap on the hero's own cell is the act key there: down the stairs.
-    await tap(page, cellCentre(hero(s)));
-    s = await waitFor(page, 'the next floor', (t) => t.game.player.dungeon_level === 2);
-    assert.deepEqual(errors, []);
-  } finally {
-    await browser.close();
-  }
-});
+  });
+}
 
 for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
   test(`at ${size.width} x ${size.height}: a monster stops a walk, a long press tells it, ACT flees it; every menu opens by its button`,

@@ -140,14 +140,25 @@ void SdlApp::_draw_changed(const Damage& changed) {
         _canvas->end_pass();
         return;
     }
+    // A repaint that begins by filling the whole view opaque needs no clear first (as the
+    // pass's held-back clear is dropped then).
+    const DrawRecord& record = *_paint_record;
+    const DrawRecord::Command* first = record.size() > 0 ? &record[0] : nullptr;
+    const bool covered = first && first->kind == DrawRecord::Kind::FILL && first->rotation == 0.0 &&
+                         first->translation == Vec2{} && first->color.a >= 1.0 &&
+                         first->rect.x <= 0.0 && first->rect.y <= 0.0 &&
+                         first->rect.x + first->rect.w >= ViewFit::VIEW_WIDTH &&
+                         first->rect.y + first->rect.h >= ViewFit::VIEW_HEIGHT;
     for (const Rect& r : changed) {
         const SDL_Rect clip{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.w)),
                             int(std::lround(r.h))};
         SDL_RenderSetClipRect(_renderer, &clip);
         // What the pass's clear leaves there, then every call that meets it.
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(_renderer, &clip);
+        if (!covered) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(_renderer, &clip);
+        }
         Damage part;
         part.add(r);
         _paint_record->replay(*_canvas, part);
