@@ -10,7 +10,7 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
 
 .PHONY: all deps run build test bench assets install fuzz fuzz-replay soak format format-check \
 	clean web \
-	serve-web test-web measure-web
+	serve-web test-web measure-web lighthouse
 
 all: build
 
@@ -99,10 +99,15 @@ test-web: web
 	node --test tests/web/lockfile.test.mjs tests/web/server.test.mjs tests/web/package.test.mjs \
 		tests/web/page.test.mjs tests/web/offline.test.mjs tests/web/firefox.test.mjs \
 		tests/web/phone.test.mjs tests/web/play.test.mjs tests/web/targets.test.mjs \
-		tests/web/damage.test.mjs
+		tests/web/damage.test.mjs tests/web/gestures.test.mjs tests/web/load.test.mjs
 
 measure-web: web
 	node scripts/measure-web.mjs $(WEB_OUT)
+
+# Lighthouse's mobile run against the served build in Debian's Chromium, RUNS times (a
+# measurement that moves with the machine's load, so not part of make test).
+lighthouse: web
+	node scripts/lighthouse.mjs $(WEB_OUT) $(or $(RUNS),3)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

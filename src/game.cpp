@@ -105,6 +105,7 @@ void GameScreen::_restart_game() {
 void GameScreen::update(double delta) {
     anim_time += delta;
     touch_controls.follow_layout();
+    _follow_touch_slop();
     // A press made before an overlay came up must not act on its release.
     if (_overlays.any_showing())
         _disarm_act();

@@ -153,6 +153,8 @@ class GameScreen : public Screen, private GameActions {
     // Walking to a tapped cell and looking at one (game_travel.cpp).
     std::optional<GridPos> _cell_at(Vec2 point) const;  // the dungeon area's cell under a point
     void _route_pointer(const InputEvent& event, bool& taken);
+    // Sets how far a press may wander and still be a tap, from the host's touch layout.
+    void _follow_touch_slop();
     bool _on_tap(Vec2 point);
     void _stop_travel();
     void _travel_step();

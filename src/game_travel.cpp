@@ -1,4 +1,5 @@
 // Walking to a tapped cell, and telling what a pressed or pointed-at cell holds.
+#include <algorithm>
 #include <string>
 
 #include "game.h"
@@ -8,7 +9,15 @@ namespace {
 constexpr int64_t TRAVEL_SIGHT = Enemy::ASSASSIN_SIGHT_RANGE;
 const Color TRAVEL_MARK{1.0, 0.85, 0.3, 0.16};
 const Color TRAVEL_MARK_EDGE{1.0, 0.85, 0.3, 0.45};
+// On a small touch screen a press may wander a fifth of a thumb-sized button (about 10 CSS px,
+// as phones allow) and still be a tap or a long press.
+constexpr double TOUCH_SLOP_SHARE = 0.2;
 }  // namespace
+
+void GameScreen::_follow_touch_slop() {
+    const double button = _host.touch_layout().button;
+    _gestures.set_still_radius(std::max(PointerGestures::STILL_RADIUS, button * TOUCH_SLOP_SHARE));
+}
 
 std::optional<GridPos> GameScreen::_cell_at(Vec2 point) const {
     if (point.x < 0.0 || point.y < 0.0)

@@ -80,7 +80,7 @@ void PointerGestures::motion(Vec2 at) {
     if (_pressed) {
         const double dx = at.x - _press_at.x;
         const double dy = at.y - _press_at.y;
-        if (dx * dx + dy * dy > STILL_RADIUS * STILL_RADIUS)
+        if (dx * dx + dy * dy > _still_radius * _still_radius)
             _moved = true;
         return;
     }

@@ -43,6 +43,9 @@ class PointerGestures {
     static constexpr double LOOK_DELAY = 0.5;
     // A press that wanders farther than this is a drag: neither a tap nor a long press.
     static constexpr double STILL_RADIUS = 8.0;
+    // A thumb on a small touch screen trembles more than a mouse moves: the radius there.
+    void set_still_radius(double radius) { _still_radius = radius; }
+    double still_radius() const { return _still_radius; }
 
     // A press where a gesture may start (the dungeon area).
     void press(Vec2 at);
@@ -59,6 +62,7 @@ class PointerGestures {
     bool is_pressed() const { return _pressed; }
 
   private:
+    double _still_radius = STILL_RADIUS;
     bool _pressed = false;
     bool _moved = false;
     bool _looked = false;

@@ -32,8 +32,9 @@
   const FONT_FAMILY = 'MirethulGame';
   // Kept tinted copies of images (enemy shades, flashes); the oldest go first.
   const MAX_TINTS = 128;
-  // Rows of a painted picture per task: a few milliseconds each.
-  const PAINT_ROWS = 16;
+  // A painted picture goes a row at a time for this long a task, then lets the page run: a
+  // phone four times slower than this budget's machine still keeps each task short.
+  const PAINT_BUDGET_MS = 4;
   // Every button of the standard gamepad layout; the game's one pad table decides what each does.
   const PAD_BUTTONS = [...Array(16).keys()];
   const POINTER = { MOUSE_DOWN: 0, MOUSE_UP: 1, MOUSE_MOVE: 2, FINGER_DOWN: 3, FINGER_UP: 4,
@@ -46,6 +47,14 @@
   function css(r, g, b, a) {
     return 'rgba(' + Math.round(clamp01(r) * 255) + ',' + Math.round(clamp01(g) * 255) + ',' +
            Math.round(clamp01(b) * 255) + ',' + clamp01(a) + ')';
+  }
+  // Runs `work` as a task of its own soon, without the clamp nested timers get.
+  const yieldChannel = new MessageChannel();
+  const yielded = [];
+  yieldChannel.port1.onmessage = () => yielded.shift()();
+  function yieldThen(work) {
+    yielded.push(work);
+    yieldChannel.port2.postMessage(null);
   }
   function makeCanvas(w, h) {
     const c = document.createElement('canvas');
@@ -492,8 +501,8 @@
       const pixels = new ImageData(new Uint8ClampedArray(rgba), image.w, rows);
       image.painting.getContext('2d').putImageData(pixels, 0, y);
     }
-    // Paints `path` with the game's own painter, a few rows a task so that no frame waits,
-    // and shows it whole once done.
+    // Paints `path` with the game's own painter, rows for a few milliseconds a task so that
+    // no frame or tap waits, and shows it whole once done.
     paintImage(path) {
       const id = this.imageIds.get(path);
       const image = id === undefined ? null : this.images[id];
@@ -502,13 +511,16 @@
       let y = 0;
       const step = () => {
         if (this.images[id] !== image) return;
-        if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, PAINT_ROWS)) {
-          image.painting = null;
-          return;
-        }
-        y += PAINT_ROWS;
+        const start = performance.now();
+        do {
+          if (!this.module._mirethul_paint_parchment(id, image.w, image.h, y, 1)) {
+            image.painting = null;
+            return;
+          }
+          ++y;
+        } while (y < image.h && performance.now() - start < PAINT_BUDGET_MS);
         if (y < image.h) {
-          setTimeout(step, 0);
+          yieldThen(step);
           return;
         }
         image.source = image.painting;

@@ -8,6 +8,9 @@
   const loading = document.getElementById('loading');
   const problem = document.getElementById('problem');
   const canvas = document.getElementById('view');
+  // Hidden under the loading screen until the game's first frame: the canvas takes its size
+  // for the game's composition then, and a hidden canvas resizing moves nothing on screen.
+  canvas.style.visibility = 'hidden';
   const fullscreenButton = document.getElementById('fullscreen');
 
   function fail(text) {
@@ -100,6 +103,7 @@
     };
     host.listen(toggleFullscreen, onGesture);
     host.onFirstFrame = () => {
+      canvas.style.visibility = '';
       loading.hidden = true;
       afterFirstFrame(files, images, host);
     };

@@ -329,3 +329,34 @@ TEST_F(TravelTest, ALongPressOrARestingPointerTellsWhatIsThereAndNeverWalks) {
 }
 
 }  // namespace
+
+TEST_F(TravelTest, OnASmallTouchScreenATremblingThumbStillTaps) {
+    set_floor({"@....a"});
+    const Vec2 spot = centre_of(at('a'));
+    // Wanders `by` view px to the side between press and release: a walk starts or it does not.
+    auto tap_wandering = [&](double by) {
+        game.handle_input(InputEvent::mouse(InputType::MOUSE_PRESS, spot));
+        game.handle_input(InputEvent::touch_drag({spot.x + by, spot.y}, {by, 0.0}));
+        game.handle_input(InputEvent::mouse(InputType::MOUSE_RELEASE, {spot.x + by, spot.y}));
+        return !target().is_null();
+    };
+    struct Case {
+        double button;  // the host's touch layout; 0 is the usual one
+        double by;
+        bool walks;
+    };
+    const Case cases[] = {
+        {0.0, 6.0, true},    {0.0, 12.0, false},  // a mouse, or a large screen
+        {87.0, 12.0, true},  {87.0, 16.0, true},  // a phone's 52-CSS-px buttons: 10 CSS px
+        {87.0, 19.0, false}, {0.0, 12.0, false},  // a drag, and back to the usual layout
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << ", by " << c.by);
+        set_floor({"@....a"});
+        reveal_floor();
+        host.layout = Host::TouchLayout{};
+        host.layout.button = c.button;
+        game.update(0.0);
+        EXPECT_EQ(tap_wandering(c.by), c.walks);
+    }
+}

@@ -34,10 +34,14 @@ async function open(browser, query) {
   return { page, errors };
 }
 
-// Moves the clock by one step and waits until a frame has run on it.
+// Moves the clock by one step and waits until a frame has run on it. The frame count is read
+// as the clock moves, in one go: a frame between the two would be taken for the step's.
 async function step(page, ms = STEP_MS) {
-  const before = (await state(page)).frame;
-  await page.evaluate((by) => { window.__clock.now += by; }, ms);
+  const before = await page.evaluate((by) => {
+    const frame = JSON.parse(window.mirethul.state()).frame;
+    window.__clock.now += by;
+    return frame;
+  }, ms);
   await waitFor(page, 'a frame', (s) => s.frame > before);
 }
 
@@ -79,8 +83,10 @@ async function compareWithFullRepaint(page, what) {
   assert.ok(clipsAfter > clipsBefore, `${what}: no frame was drawn inside a clip`);
   const perClip = (areaAfter - areaBefore) / (clipsAfter - clipsBefore);
   await keep(page, 'damaged');
-  const presents = (await state(page)).display.presents;
-  await page.evaluate(() => window.mirethul.module._mirethul_repaint());
+  const presents = await page.evaluate(() => {
+    window.mirethul.module._mirethul_repaint();
+    return JSON.parse(window.mirethul.state()).display.presents;
+  });
   await waitFor(page, 'the full repaint', (s) => s.display.presents > presents);
   await sleep(100);  // nothing else moves: the clock stands still
   await keep(page, 'full');

@@ -108,9 +108,11 @@ test('the maskable icon is opaque, with its art inside the circle every launcher
   assert.ok(art > icon.w * icon.h * 0.1, 'hardly any art');
 });
 
+// The viewport leaves zoom to the browser's settings; touch-action keeps gestures from it
+// (gestures.test.mjs pinches and taps the page).
 test('the page keeps the view unzoomable and untouched by the browser', () => {
   const html = read('index.html').toString();
-  assert.match(html, /name="viewport" content="[^"]*width=device-width[^"]*user-scalable=no/);
+  assert.match(html, /name="viewport" content="[^"]*width=device-width/);
   assert.match(html, /rel="manifest"/);
   const css = read('page.css').toString();
   for (const rule of ['touch-action: none', 'image-rendering: pixelated', 'user-select: none',

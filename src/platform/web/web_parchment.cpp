@@ -13,7 +13,7 @@ extern "C" {
 void mirethul_image_put_rows(int image, int y, int rows, const uint8_t* rgba);
 
 // Paints rows [y, y + rows) of a `width` x `height` parchment into `image`; the page calls
-// it a few rows at a time, so no frame waits long. False for sizes out of range.
+// it in small steps, so no frame waits long. False for sizes out of range.
 EMSCRIPTEN_KEEPALIVE int mirethul_paint_parchment(int image, int width, int height, int y,
                                                   int rows) {
     constexpr int MAX_SIDE = 4096;
