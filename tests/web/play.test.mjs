@@ -315,6 +315,20 @@ async function travelTo(page, cell, ms, { picture = null, cdp = null } = {}) {
 
 // Until the hero stands still with nothing open, no fight and the fog's reveals done (a fight
 // is left to run: the planted hero wins them).
+// Taps on ACT, which reads FLEE in a fight, until one gets the hero away.
+async function flee(page, s) {
+  let tries = 0;
+  while (inFight(s)) {
+    assert.ok(tries < 12, 'no flight after 12 tries');
+    await tap(page, button(s, 'action'));
+    ++tries;
+    await sleep(250);
+    s = await state(page);
+    assert.ok(s.game.player.hp > 0, 'the hero died');
+  }
+  return { s, tries };
+}
+
 async function settle(page, what) {
   return waitFor(page, what, (t) => {
     assert.ok(t.game.player.hp > 0, 'the hero died');
@@ -493,7 +507,7 @@ for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
       // every 10 s even while the hero stands still); then the cell is pressed again.
       const slimeAt = (t) => [living(t)[0].pos_x, living(t)[0].pos_y];
       let looked = null;
-      for (let tries = 0; tries < 3 && !looked; ++tries) {
+      for (let tries = 0, fights = 0; tries < 3 && !looked; ++tries) {
         s = await state(page);
         const before = hero(s);
         const e = living(s)[0];
@@ -502,7 +516,7 @@ for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
         await touchDown(page, cdp, cellCentre(at));
         await tremble(page, cdp, cellCentre(at));
         const told = await waitFor(page, 'the look answer', (t) => t.game.message.text === answer ||
-                                   !same(slimeAt(t), at), LOOK_MS + 2000);
+                                   !same(slimeAt(t), at) || inFight(t), LOOK_MS + 2000);
         if (told.game.message.text === answer) {
           looked = told;
           await shot(page, 'look');
@@ -511,6 +525,13 @@ for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
         await sleep(300);
         s = await state(page);
         assert.ok(!travelling(s) && same(hero(s), before), 'the long press walked');
+        // Its turn came first and it stepped into the hero: away from it by ACT (it goes back
+        // to its cell), and the cell is pressed again.
+        if (!looked && inFight(s)) {
+          assert.ok(++fights <= 3, 'the slime began a fight before each of four long presses');
+          s = (await flee(page, s)).s;
+          --tries;
+        }
       }
       assert.ok(looked, 'no answer to three long presses on the slime');
 
@@ -532,15 +553,8 @@ for (const size of [PHONE, SMALL_PHONE, UPRIGHT]) {
       // In the fight ACT reads FLEE; taps on it try to flee until one works.
       assert.equal(s.game.overlays.touch_controls.action_label, 'FLEE');
       await shot(page, 'flee');
-      let tries = 0;
-      while (inFight(s)) {
-        assert.ok(tries < 12, 'no flight after 12 tries');
-        await tap(page, button(s, 'action'));
-        ++tries;
-        await sleep(250);
-        s = await state(page);
-        assert.ok(s.game.player.hp > 0, 'the hero died');
-      }
+      let tries;
+      ({ s, tries } = await flee(page, s));
       assert.ok(told(s, 'You flee from the Slime!') ||
                 (await waitFor(page, 'the flight told', (t) => told(t, 'You flee from the Slime!'), 3000)));
       assert.equal(living(s).length, 1, 'the slime fell instead');
