@@ -84,9 +84,11 @@ WEB_CMAKE := build/web-cmake
 WEB_OUT := build/web
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
+# Built for size (-Os): the module is a fifth of what a phone downloads, and its frames cost the
+# page little next to the browser's own work.
 web:
 	@scripts/install-deps --web
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release \
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DMIRETHUL_WEB_OUT=$(CURDIR)/$(WEB_OUT)
 	$(WEB_ENV) cmake --build $(WEB_CMAKE) -j $(JOBS)
 

@@ -14,8 +14,6 @@ constexpr Vec2 SCREEN_SIZE{static_cast<double>(GameConfig::SCREEN_WIDTH),
 constexpr Color PRESSED_BACKGROUND{0.3, 0.3, 0.4, 1.0};
 constexpr Color LIGHT_BACKGROUND{0.2, 0.2, 0.3, 1.0};
 constexpr Color DARK_BACKGROUND{0.1, 0.1, 0.15, 1.0};
-constexpr Color PLAIN_OUTLINE = TitleScreen::PLAIN_OUTLINE;
-constexpr double OUTLINE_WIDTH = TitleScreen::OUTLINE_WIDTH;
 
 // Lines of the preview, from the slot button's top-left corner.
 constexpr double PREVIEW_LEFT = 20;

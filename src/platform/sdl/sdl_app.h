@@ -122,7 +122,8 @@ class SdlApp : public ScreenHost, private ScreenPainter {
     // the pixels a whole paint would; else all of it.
     void _draw_changed(const Damage& changed);
     // Whether every call that meets `changed` draws the same pixels clipped as unclipped: no
-    // scaled or turned images, no turned shapes.
+    // scaled images, no turned shapes or text, no slanted lines (images turned at their own
+    // size are copied the same either way).
     bool _clips_exactly(const Damage& changed) const;
     void _present();
     // ScreenHost
