@@ -71,8 +71,14 @@ bool GameScreen::_route_input(const InputEvent& event) {
             toggled->toggle();
         return true;
     }
-    if (event.is_left_release())
-        _toggled_by_press = nullptr;
+    if (event.is_left_release()) {
+        // The release of the press that opened the pause menu ends that press wherever it
+        // lands: the page may have moved the menu under a finger held a moment, and the
+        // release must neither close the menu again nor pick one of its options.
+        Overlay* toggled = std::exchange(_toggled_by_press, nullptr);
+        if (toggled == &pause_menu && pause_menu.is_showing())
+            return true;
+    }
 
     // The music keys answer in every situation, before any overlay sees them.
     if (std::optional<std::string> answer = apply_volume_input(_host, event)) {

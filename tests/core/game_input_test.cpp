@@ -597,3 +597,33 @@ TEST_F(ActLabelTest, TheStairsHintFitsADeviceWithoutTouch) {
         std::count(said.begin(), said.end(), "Stairs down: press Space or click ACT to descend"),
         1);
 }
+
+// A finger held a moment on the menu button: the page may have moved the menu under it before
+// it lifts, so its release lands anywhere on the menu. That release ends the press that opened
+// the menu; it neither closes it nor picks an option. The next tap is the player's own.
+TEST_F(InputRoutingTest, TheReleaseOfThePressThatOpenedThePauseMenuDoesNothing) {
+    const Vec2 menu = centre(game.touch_controls.get_menu_button_rect());
+    game.pause_menu.open();
+    const std::vector<Rect> options = game.pause_menu.get_option_rects();
+    game.pause_menu.close();
+    ASSERT_FALSE(options.empty());
+    const struct {
+        const char* where;
+        Vec2 at;
+    } cases[] = {{"off every option", {4, 4}},
+                 {"on the first option", centre(options.front())},
+                 {"on the menu button", menu}};
+    uint64_t stroke = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, menu), ++stroke));
+        ASSERT_TRUE(game.pause_menu.is_open());
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, c.at), ++stroke));
+        EXPECT_TRUE(game.pause_menu.is_open());
+        // A whole tap off the options afterwards closes it.
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_PRESS, {4, 4}), ++stroke));
+        game.handle_input(in_stroke(InputEvent::mouse(InputType::MOUSE_RELEASE, {4, 4}), ++stroke));
+        EXPECT_FALSE(game.pause_menu.is_open());
+        game.pause_menu.close();
+    }
+}

@@ -59,6 +59,10 @@ async function hold(page, cdp, [x, y], ms) {
 }
 
 const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+// Until the page has run two more animation frames: the game's frame takes the input the
+// page has had by then.
+const nextFrames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 const hero = (s) => [s.game.player.pos_x, s.game.player.pos_y];
 
 function overlaps(a, b) {
@@ -371,6 +375,19 @@ for (const size of [{ width: 390, height: 844 }, { width: 360, height: 740 }, { 
       await page.screenshot({ path: path.join(SHOTS, `phone-${name}-spells.png`) });
       await page.keyboard.press('Escape');
       await backToTheBoard(page, 'spell_menu');
+
+      // A finger held a moment on a menu's button: the column comes before it lifts, and its
+      // release there neither closes the menu again nor picks one of its options.
+      for (const [button, menu] of [['menu', 'pause_menu'], ['spells', 'spell_menu']]) {
+        await hold(page, cdp, centre(buttons[button]), 150);
+        await nextFrames(page);
+        s = await state(page);
+        assert.ok(s.game.overlays[menu].open && s.composition.name === 'column',
+                  `a held press on ${button}: ${s.composition.name}, ${menu} ` +
+                  `${s.game.overlays[menu].open ? 'open' : 'closed'}`);
+        await page.keyboard.press('Escape');
+        await backToTheBoard(page, menu);
+      }
 
       // Turned sideways: the landscape layout as it always was; upright again: the board.
       await page.setViewportSize({ width: size.height, height: size.width });
