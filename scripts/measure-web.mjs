@@ -18,7 +18,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { serve, handler, listen } from './serve-web.mjs';
-import { launch } from '../tests/web/browser.mjs';
+import { launch, waitInPage } from '../tests/web/browser.mjs';
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const loads = Number(process.argv[3] || 7);
@@ -67,11 +67,12 @@ async function firstVisit() {
   try {
     const page = browser.context.pages()[0] || (await browser.context.newPage());
     await page.goto(server.url, { timeout: 60000 });
-    await page.waitForFunction(async ([name, n]) => {
+    await waitInPage(page, async ([name, n]) => {
       const registration = await navigator.serviceWorker.getRegistration();
       return !!(registration && registration.active && (await caches.has(name)) &&
                 (await (await caches.open(name)).keys()).length === n);
-    }, ['mirethul-' + build.version, Object.keys(build.files).length], { timeout: 60000, polling: 200 });
+    }, ['mirethul-' + build.version, Object.keys(build.files).length],
+    { what: 'the worker kept every file' });
     await sleep(2000);  // anything late (the worker's update check) is counted too
     let bytes = 0;
     for (const socket of sockets) bytes += socket.bytesWritten;

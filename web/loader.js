@@ -139,8 +139,19 @@
       fetchBytes(path).then((bytes) => host.addMusic(path, bytes),
                             (err) => console.warn(err.message));
     }
-    if ('serviceWorker' in navigator && window.isSecureContext)
-      navigator.serviceWorker.register('sw.js').catch((err) => console.warn('no offline play: ' + err));
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js')
+        .then((registration) => keepCurrent(registration, files.version))
+        .catch((err) => console.warn('no offline play: ' + err));
+    }
+  }
+
+  // The worker keeps the build this page runs. A start that ran a build it does not keep (the
+  // server had a newer one) asks for the new worker itself, rather than trusting that the
+  // worker's own check got through.
+  async function keepCurrent(registration, version) {
+    if (registration.installing || registration.waiting || !registration.active) return;
+    if (!(await caches.has('mirethul-' + version))) await registration.update();
   }
 
   const canFullscreen = document.fullscreenEnabled || document.webkitFullscreenEnabled;

@@ -46,3 +46,24 @@ export async function launch(options = {}) {
     },
   };
 }
+
+// Polls `check(arg)` in the page until it gives true, and fails with `what` after `timeout` ms.
+// An async check needs this: page.waitForFunction takes the promise it returns for true. A
+// navigation in between polls only costs that poll.
+export async function waitInPage(page, check, arg, { what, timeout = 60000 } = {}) {
+  const deadline = Date.now() + timeout;
+  let problem = null;
+  for (;;) {
+    try {
+      if ((await page.evaluate(check, arg)) === true) return;
+      problem = null;
+    } catch (err) {
+      problem = err;
+    }
+    if (Date.now() >= deadline) {
+      throw new Error(`${what || 'the page'}: still not so after ${timeout} ms` +
+                      (problem ? ` (last check: ${problem.message.split('\n')[0]})` : ''));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { handler, listen } from '../../scripts/serve-web.mjs';
-import { launch } from './browser.mjs';
+import { launch, waitInPage } from './browser.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const PAGE = path.join(ROOT, 'build/web');
@@ -63,6 +63,23 @@ function cacheReport(page) {
     }
     return report;
   }, 'PORTAL:');
+}
+
+// What the page's workers and caches are, and how often the next build's worker was asked for:
+// what a failed wait needs to say.
+async function workerReport(page, asked) {
+  const state = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const worker = (w) => (w ? w.state : 'none');
+    return {
+      caches: await caches.keys(),
+      installing: worker(registration && registration.installing),
+      waiting: worker(registration && registration.waiting),
+      active: worker(registration && registration.active),
+    };
+  }).catch((err) => err.message);
+  const workerAsked = asked.filter((line) => line === 'next /sw.js').length;
+  return `the page has ${JSON.stringify(state)}; the server gave the new sw.js ${workerAsked} times`;
 }
 
 async function opened(page, url, ms) {
@@ -116,11 +133,11 @@ test('the kept game through a captive portal, on a hanging network, and a new bu
     assert.equal((await opened(page, server.url, 60000)).screen, 'title');
     const count = Object.keys(JSON.parse(fs.readFileSync(path.join(PAGE, 'sw.js'), 'utf8')
       .match(/^const BUILD = (\{.*\});$/m)[1]).files).length;
-    await page.waitForFunction(async ([name, n]) => {
+    await waitInPage(page, async ([name, n]) => {
       const registration = await navigator.serviceWorker.getRegistration();
       return !!(registration && registration.active && navigator.serviceWorker.controller &&
                 (await caches.has(name)) && (await (await caches.open(name)).keys()).length === n);
-    }, [kept, count], { timeout: 60000, polling: 200 });
+    }, [kept, count], { what: 'the first visit kept every file under a worker in charge' });
     // Chromium hands navigations to a worker that has only just taken over the page to the
     // network for a moment.
     await sleep(3000);
@@ -147,11 +164,24 @@ test('the kept game through a captive portal, on a hanging network, and a new bu
     assert.equal((await opened(page, server.url, 60000)).screen, 'title');
     assert.equal(await page.evaluate(() => window.mirethulNextBuild === true), true,
                  'the new build did not load from the network');
-    await page.waitForFunction(async ([name, n]) => {
+    // Installed while this page runs it: every file of the new build checked and kept.
+    const nextKept = 'mirethul-' + nextVersion;
+    await waitInPage(page, async ([name, n]) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!registration && !registration.installing && (await caches.has(name)) &&
+             (await (await caches.open(name)).keys()).length === n;
+    }, [nextKept, count], { what: 'the new build installed beside the running one' })
+      .catch(async (err) => { throw new Error(`${err.message}; ${await workerReport(page, asked)}`); });
+    // Chromium now and then keeps the old worker in charge while a page it served still runs,
+    // though the new one asked to skip waiting; once the page is left, the new one takes over.
+    await page.goto('about:blank');
+    await page.goto(new URL('manifest.webmanifest', server.url).href);
+    await waitInPage(page, async ([name, n]) => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === name &&
              (await (await caches.open(name)).keys()).length === n;
-    }, ['mirethul-' + nextVersion, count], { timeout: 60000, polling: 200 });
+    }, [nextKept, count], { what: 'the new build the only kept one once its page was left' })
+      .catch(async (err) => { throw new Error(`${err.message}; ${await workerReport(page, asked)}`); });
     // One start under the new worker with the network up, as after the first install.
     assert.equal((await openedAgain(page, server.url, hung)).screen, 'title');
     await sleep(3000);
@@ -163,7 +193,7 @@ test('the kept game through a captive portal, on a hanging network, and a new bu
     const keptNext = await page.evaluate(async (name) => {
       const host = await (await caches.open(name)).match('host.js');
       return !!host && (await host.text()).includes('mirethulNextBuild');
-    }, 'mirethul-' + nextVersion);
+    }, nextKept);
     assert.equal(keptNext, true, 'the kept game is not the new build');
     console.log(`the start offline runs the new build: ${await page.evaluate(() => window.mirethulNextBuild === true)}`);
   } finally {

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../scripts/serve-web.mjs';
-import { launch } from './browser.mjs';
+import { launch, waitInPage } from './browser.mjs';
 import { PAGE, SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -337,7 +337,7 @@ test('the page: offline from its service worker, a portrait hint, a message with
                                null, { timeout: 60000 });
     // The worker keeps every file of the page, in the cache of this build's version.
     const files = JSON.parse(fs.readFileSync(path.join(PAGE, 'files.json'), 'utf8'));
-    await page.waitForFunction(async (names) => {
+    await waitInPage(page, async (names) => {
       const registration = await navigator.serviceWorker.getRegistration();
       if (!registration || !registration.active || !navigator.serviceWorker.controller) return false;
       const cache = await caches.open(names.cache);
@@ -346,7 +346,7 @@ test('the page: offline from its service worker, a portrait hint, a message with
       }
       return true;
     }, { cache: 'mirethul-' + files.version, files: Object.keys(files.sizes) },
-    { timeout: 60000, polling: 200 });
+    { what: 'every file kept under a worker in charge' });
     // The link opened again with the server gone. Chromium hands navigations to a worker
     // that has only just taken over the page to the network for a moment, so it waits.
     await sleep(3000);
