@@ -44,3 +44,36 @@ export async function waitFor(page, what, check, ms = 10000) {
   }
   assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(last).slice(0, 400)}`);
 }
+
+// How view pixels land on a Playwright page: the canvas's box and pixels, and where each piece
+// of the view lies in it (upright, the board's dungeon, statistics and buttons are separate
+// pieces, each [view x, view y, w, h, canvas x, canvas y]).
+export async function viewGeometry(page) {
+  const box = await page.locator('#view').boundingBox();
+  const [width, height, offset, composition] = await page.evaluate(() => {
+    const canvas = document.getElementById('view');
+    const s = JSON.parse(window.mirethul.state());
+    return [canvas.width, canvas.height, s.view_offset || 0, s.composition];
+  });
+  const parts = composition ? composition.parts : [[-offset, 0, width, height, 0, 0]];
+  return { box, scale: box.width / width, offset, parts, composition: composition ? composition.name : 'view',
+           width, height };
+}
+
+// A rectangle [x, y, w, h] of view pixels as CSS px on the page, through the piece holding it.
+export function viewToCss(g, [x, y, w, h]) {
+  const part = g.parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph) ||
+               g.parts[0];
+  return { x: g.box.x + (x - part[0] + part[4]) * g.scale, y: g.box.y + (y - part[1] + part[5]) * g.scale,
+           w: w * g.scale, h: h * g.scale };
+}
+
+// Rectangles {x, y, w, h}: whether two overlap, and the room between them.
+export function overlaps(a, b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+export function gap(a, b) {
+  const dx = Math.max(0, b.x - (a.x + a.w), a.x - (b.x + b.w));
+  const dy = Math.max(0, b.y - (a.y + a.h), a.y - (b.y + b.h));
+  return Math.max(dx, dy);
+}

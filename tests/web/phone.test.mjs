@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launch } from './browser.mjs';
-import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
+import { SHOTS, gap, overlaps, servedPage, sleep, state, viewGeometry, viewToCss, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 180000;
 const SLOT_BUTTON = [576, 250];
@@ -21,28 +21,13 @@ const STEPS = [
 
 const server = servedPage();
 
-// How view pixels land on the page: the canvas's box, its pixels and where each piece of the
-// view lies in it (upright, the dungeon, the statistics and the buttons are separate pieces).
+// The page's geometry, whose canvas is never stretched.
 async function geometry(page) {
-  const box = await page.locator('#view').boundingBox();
-  const [width, height, offset, composition] = await page.evaluate(() => {
-    const canvas = document.getElementById('view');
-    const s = JSON.parse(window.mirethul.state());
-    return [canvas.width, canvas.height, s.view_offset || 0, s.composition];
-  });
-  const scale = box.width / width;
-  assert.ok(Math.abs(box.height / height - scale) < 0.01, 'the canvas is stretched');
-  const parts = composition ? composition.parts : [[-offset, 0, width, height, 0, 0]];
-  return { box, scale, offset, parts, composition: composition ? composition.name : 'view', width, height };
+  const g = await viewGeometry(page);
+  assert.ok(Math.abs(g.box.height / g.height - g.scale) < 0.01, 'the canvas is stretched');
+  return g;
 }
-
-function toCss(g, [x, y, w, h]) {
-  const part = g.parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph) ||
-               g.parts[0];
-  const cx = x - part[0] + part[4];
-  const cy = y - part[1] + part[5];
-  return { x: g.box.x + cx * g.scale, y: g.box.y + cy * g.scale, w: w * g.scale, h: h * g.scale };
-}
+const toCss = viewToCss;
 
 async function tap(page, [x, y]) {
   const g = await geometry(page);
@@ -64,15 +49,6 @@ const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
 const nextFrames = (page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 const hero = (s) => [s.game.player.pos_x, s.game.player.pos_y];
-
-function overlaps(a, b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-function gap(a, b) {
-  const dx = Math.max(0, b.x - (a.x + a.w), a.x - (b.x + b.w));
-  const dy = Math.max(0, b.y - (a.y + a.h), a.y - (b.y + b.h));
-  return Math.max(dx, dy);
-}
 
 // Every visible touch target of the page, in CSS px: the game's buttons, the screen's and
 // overlays' own targets where the state names them, and the page's full-screen button.

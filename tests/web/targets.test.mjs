@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launch } from './browser.mjs';
-import { SHOTS, servedPage, sleep, state, waitFor } from './page_support.mjs';
+import { SHOTS, gap, overlaps, servedPage, sleep, state, viewGeometry, viewToCss, waitFor } from './page_support.mjs';
 
 const TEST_TIMEOUT = 240000;
 const SAVE_KEY = 'mirethul/savegame_1.json';
@@ -33,33 +33,8 @@ const STEPS = [
 
 const server = servedPage();
 
-// How view pixels land on the page: the canvas's box, its pixels and where each piece of the
-// view lies in it (upright, the board's dungeon and button area are separate pieces).
-async function geometry(page) {
-  const box = await page.locator('#view').boundingBox();
-  const [width, offset, composition] = await page.evaluate(() => {
-    const s = JSON.parse(window.mirethul.state());
-    return [document.getElementById('view').width, s.view_offset || 0, s.composition];
-  });
-  const parts = composition ? composition.parts : [[-offset, 0, Infinity, Infinity, 0, 0]];
-  return { box, scale: box.width / width, offset, parts };
-}
-
-function toCss(g, { x, y, w, h }) {
-  const part = g.parts.find(([px, py, pw, ph]) => x >= px && x < px + pw && y >= py && y < py + ph) ||
-               g.parts[0];
-  return { x: g.box.x + (x - part[0] + part[4]) * g.scale, y: g.box.y + (y - part[1] + part[5]) * g.scale,
-           w: w * g.scale, h: h * g.scale };
-}
-
-function overlaps(a, b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-function gap(a, b) {
-  const dx = Math.max(0, b.x - (a.x + a.w), a.x - (b.x + b.w));
-  const dy = Math.max(0, b.y - (a.y + a.h), a.y - (b.y + b.h));
-  return Math.max(dx, dy);
-}
+const geometry = viewGeometry;
+const toCss = (g, { x, y, w, h }) => viewToCss(g, [x, y, w, h]);
 
 // The dump's targets and the page's full-screen button, in CSS px.
 async function measured(page, s) {
